@@ -8,6 +8,7 @@
 #   chat_panel_pictures.sh <sample data set> <ardent_frontend> <ardent_store> <ardent_pictures> <references>
 #                          <failures>
 set -u
+source "$(dirname "$0")/store_port.sh"
 [ $# = 6 ] || {
   echo "usage: $0 <sample data set> <ardent_frontend> <ardent_store> <ardent_pictures> <references> <failures>"
   exit 2
@@ -25,8 +26,7 @@ mkdir -p "$work/shots"
 
 "$store" --port 0 > "$work/service.txt" 2>&1 &
 service=$!
-for _ in $(seq 1 100); do grep -q "Listening on" "$work/service.txt" && break; sleep 0.05; done
-port=$(sed -n 's/.*Listening on 127.0.0.1:\([0-9]*\)\./\1/p' "$work/service.txt")
+port=$(listening_port "$work/service.txt")
 [ -n "$port" ] || fail "no store service: $(cat "$work/service.txt")"
 export ARDENT_STORE="127.0.0.1:$port" ARDENT_STORE_USER=Aldra
 

@@ -22,6 +22,7 @@
 # with its reference and the difference, into Testing/Temporary/pictures beside the tests' log; with
 # ARDENT_RENEW_PICTURES=1 the pictures become the new references instead.
 set -u
+source "$(dirname "$0")/store_port.sh"
 [ $# = 9 ] || {
   echo "usage: $0 <sample data set> <ardent_install> <ardentfall> <worldtool> <ardent_store> <hand-over folder>" \
     "<ardent_pictures> <reference pictures> <part>"
@@ -384,9 +385,7 @@ start_store() {
   : > "$work/inject.txt"
   "$store" --port 0 --home "$work" --tap "$work/tap.txt" --inject "$work/inject.txt" > "$work/store.out" 2>&1 &
   background+=("$!")
-  local _
-  for _ in $(seq 1 200); do grep -q "Listening on" "$work/store.out" && break; sleep 0.1; done
-  store_port=$(sed -n 's/.*Listening on 127.0.0.1:\([0-9]*\)\./\1/p' "$work/store.out")
+  store_port=$(listening_port "$work/store.out")
   [ -n "$store_port" ] || fail "no store service: $(cat "$work/store.out")"
 }
 # wait_listed <game>: until the service lists the hosted game (up to 120 s).

@@ -10,6 +10,7 @@
 #   net_lobby_pictures.sh <sample data set> <ardent_frontend> <ardent_store> <ardent_pictures> <references>
 #                         <failures>
 set -u
+source "$(dirname "$0")/store_port.sh"
 [ $# = 6 ] || {
   echo "usage: $0 <sample data set> <ardent_frontend> <ardent_store> <ardent_pictures> <references> <failures>"
   exit 2
@@ -38,8 +39,7 @@ mkdir -p "$work/shots"
 
 "$store" --port 0 > "$work/service.txt" 2>&1 &
 background+=("$!")
-for _ in $(seq 1 200); do grep -q "Listening on" "$work/service.txt" && break; sleep 0.05; done
-port=$(sed -n 's/.*Listening on 127.0.0.1:\([0-9]*\)\./\1/p' "$work/service.txt")
+port=$(listening_port "$work/service.txt")
 [ -n "$port" ] || fail "no store service: $(cat "$work/service.txt")"
 
 # The main menu's New Game, then the game type's Multiplayer (central-area places).
