@@ -15,7 +15,8 @@
 namespace {
 
 bool TakesText(const std::string& command) {
-  return command == "type" || command == "shot" || command == "load" || command == "dump" || command == "open";
+  return command == "type" || command == "shot" || command == "load" || command == "dump" ||
+         command == "open";
 }
 
 bool TakesPlace(const std::string& command) {
@@ -29,7 +30,8 @@ bool TakesPoint(const std::string& command) {
 
 bool Known(const std::string& command) {
   return TakesText(command) || TakesPoint(command) || command == "stage" || command == "key" ||
-         command == "answer" || command == "wait" || command == "days" || command == "settle" || command == "quit";
+         command == "answer" || command == "wait" || command == "days" || command == "settle" ||
+         command == "quit";
 }
 
 // The word a step may carry after its point or place: Shift on a click, the right button on a press or a
@@ -47,8 +49,8 @@ std::string Line(const AutopilotStep& step) {
   // single digit names the digit's key, so codes 0 to 9 take a leading zero.
   if (c == "key") return c + (step.a >= 0 && step.a <= 9 ? " 0" : " ") + std::to_string(step.a);
   if (TakesPoint(c)) {
-    std::string line = c + " " + (step.place.empty() ? std::to_string(step.a) + " " + std::to_string(step.b)
-                                                     : step.place);
+    std::string line =
+        c + " " + (step.place.empty() ? std::to_string(step.a) + " " + std::to_string(step.b) : step.place);
     return step.text.empty() ? line : line + " " + step.text;
   }
   if (c == "answer" || c == "wait" || c == "days") return c + " " + std::to_string(step.a);

@@ -267,7 +267,8 @@
 //                                     game's current player by default, whose machine sent the first line
 //                                     from it); prints "applied N" and each refused message's log line,
 //                                     then writes OUT
-//   worldtool battle NAME --script FILE [--fight] [--rounds N] [--log] [--ai-spells] [--towers] [--hash] [--net-pair]
+//   worldtool battle NAME --script FILE [--fight] [--rounds N] [--log] [--ai-spells] [--towers] [--hash]
+//   [--net-pair]
 //                    [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2]
 //                    [--idle MS] [--grid] [--shade] [--highlight]]
 //                                     plays the script's lines "A|D ACTION [ARGS]" (wait, defend, skip,
@@ -327,7 +328,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -338,116 +338,117 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "base/files.h"
-#include "base/number_text.h"
-#include "worldtool_campaign.h"
-#include "worldtool_invite.h"
-#include "worldtool_netframe.h"
-#include "worldtool_setuprows.h"
-#include "worldtool_scores.h"
-#include "base/gz_stream.h"
-#include "base/random.h"
+#include "adventure/advhooks.h"
+#include "adventure/advmgr.h"
+#include "adventure/advnet.h"
+#include "adventure/creaturevisits.h"
+#include "adventure/heromove.h"
+#include "adventure/mapbattle.h"
+#include "adventure/quest.h"
+#include "adventure/rollovertext.h"
+#include "adventure/searcharray.h"
+#include "adventure/visitobject.h"
+#include "adventure/visitrecords.h"
+#include "ai/aiarmy.h"
+#include "ai/aiartifacts.h"
+#include "ai/aiartifactvalue.h"
 #include "ai/aibattlehooks.h"
-#include "ai/aidestinations.h"
-#include "ai/aisimbattle.h"
 #include "ai/aicombattrace.h"
+#include "ai/aicombatview.h"
+#include "ai/aidestinations.h"
+#include "ai/aihire.h"
+#include "ai/aikingdom.h"
 #include "ai/airetreat.h"
+#include "ai/aisimbattle.h"
+#include "ai/aiskills.h"
 #include "ai/aispellcaster.h"
 #include "ai/aispellvalue.h"
 #include "ai/aisplit.h"
 #include "ai/aitactics.h"
-#include "ai/aicombatview.h"
 #include "ai/aiturn.h"
-#include "ai/aiartifacts.h"
-#include "ai/aiartifactvalue.h"
 #include "ai/aivaluation.h"
-#include "ai/aiarmy.h"
-#include "ai/aikingdom.h"
-#include "ai/aihire.h"
-#include "ai/aiskills.h"
-#include "adventure/creaturevisits.h"
+#include "base/files.h"
+#include "base/gz_stream.h"
+#include "base/number_text.h"
+#include "base/random.h"
+#include "combat/battleactions.h"
 #include "combat/battleinput.h"
 #include "combat/battlerandom.h"
+#include "combat/combatmgr.h"
 #include "combat/combatresults.h"
 #include "combat/combatwindow.h"
-#include "combat/combatmgr.h"
 #include "combat/resistance.h"
 #include "combat/spell.h"
+#include "combat/spellcast.h"
 #include "frontend/frontendhooks.h"
-#include "adventure/mapbattle.h"
-#include "adventure/advmgr.h"
-#include "adventure/heromove.h"
-#include "adventure/searcharray.h"
-#include "adventure/advhooks.h"
-#include "adventure/advnet.h"
-#include "adventure/visitrecords.h"
-#include "adventure/visitobject.h"
-#include "adventure/quest.h"
-#include "adventure/rollovertext.h"
+#include "frontend/lobby.h"
+#include "frontend/scenariosetup.h"
+#include "frontend/selectionwindow.h"
 #include "game/artifact.h"
-#include "screens/herotexts.h"
-#include "screens/questlog.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamepaths.h"
 #include "game/gamestart.h"
 #include "game/savegame.h"
-#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamClient.h"
-#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
-#include "net/netmsg.h"
-#include "net/netcompress.h"
-#include "net/netmsgtable.h"
-#include "net/netgame.h"
-#include "net/netplay.h"
-#include "net/netsession.h"
-#include "net/socketpeertransport.h"
-#include "net/peerrights.h"
-#include "net/remotesession.h"
-#include "net/turntimer.h"
-#include "frontend/lobby.h"
-#include "platform/ticks.h"
 #include "game/standin_turns.h"
 #include "game/victory.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamClient.h"
+#include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "net/netcompress.h"
+#include "net/netgame.h"
+#include "net/netmsg.h"
+#include "net/netmsgtable.h"
+#include "net/netplay.h"
+#include "net/netsession.h"
+#include "net/peerrights.h"
+#include "net/remotesession.h"
+#include "net/socketpeertransport.h"
+#include "net/turntimer.h"
+#include "platform/ticks.h"
 #include "render/resourcemanager.h"
+#include "render/vorlix_namesets.h"
 #include "screens/armyboxes.h"
 #include "screens/creatureinfo.h"
+#include "screens/herotexts.h"
 #include "screens/puzzlemap.h"
+#include "screens/questlog.h"
 #include "screens/splitdialog.h"
 #include "screens/viewworld.h"
-#include "render/vorlix_namesets.h"
 #include "shell/dialoghooks.h"
 #include "shell/kb.h"
-#include "shell/winmgr.h"
 #include "shell/preferences.h"
+#include "shell/winmgr.h"
 #include "support/battle_input_script.h"
 #include "support/battle_script.h"
 #include "support/battle_setups.h"
-#include "support/virtual_clock.h"
 #include "support/map_fixture.h"
 #include "support/map_writer.h"
 #include "support/sample_maps.h"
 #include "support/sample_tables.h"
 #include "support/saved_games.h"
-#include "support/spellbook_demo.h"
-#include "combat/battleactions.h"
-#include "combat/spellcast.h"
 #include "support/session_feed.h"
+#include "support/spellbook_demo.h"
 #include "support/spells_setup.h"
-#include "town/buildings.h"
-#include "town/market.h"
-#include "town/recruit.h"
-#include "town/hallwindow.h"
+#include "support/virtual_clock.h"
+#include "tool_graphics.h"
 #include "town/altar.h"
+#include "town/buildings.h"
+#include "town/hallwindow.h"
 #include "town/hillfort.h"
+#include "town/market.h"
 #include "town/rankings.h"
+#include "town/recruit.h"
 #include "town/tavern.h"
 #include "town/thievesguild.h"
 #include "town/towngate.h"
-#include "frontend/scenariosetup.h"
-#include "frontend/selectionwindow.h"
-#include "tool_graphics.h"
+#include "worldtool_campaign.h"
+#include "worldtool_invite.h"
+#include "worldtool_netframe.h"
+#include "worldtool_scores.h"
+#include "worldtool_setuprows.h"
 
 namespace {
 
@@ -4590,7 +4591,8 @@ const Command kCommands[] = {
     {"aiarmy", "aiarmy SAVE --hero H (--town T | --at X,Y,L | --with H2)", 5, 5, CommandAiArmy},
     {"path", "path SAVE --hero H --to X,Y,L [--points P] [--mode M]", 5, 9, CommandPath},
     {"walk", "walk SAVE --hero H --to X,Y,L [--points P] [--out OUT]", 5, 9, CommandWalk},
-    {"visit", "visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] [--hidden] [--out F]", 5,
+    {"visit",
+     "visit SAVE --hero H --at X,Y,L [--computer] [--answers A,...] [--data WORD] [--hidden] [--out F]", 5,
      14, CommandVisit},
     {"netapply", "netapply SAVE FILE [--from P] --out OUT", 4, 6, CommandNetApply},
     {"netmsg", "netmsg compress --id I --payload N [--fill B]", 5, 7, CommandNetMsg},
@@ -4598,8 +4600,8 @@ const Command kCommands[] = {
      CommandSession},
     {"turntimer", "turntimer --limit MS", 2, 2, CommandTurnTimer},
     {"lobby", "lobby version --host A --guest B", 5, 5, CommandLobby},
-    {"netgame", "netgame host --port P --players N --save SAVE | netgame join --port P --save SAVE [--leave]", 5, 7,
-     CommandNetGame},
+    {"netgame", "netgame host --port P --players N --save SAVE | netgame join --port P --save SAVE [--leave]",
+     5, 7, CommandNetGame},
     {"texts", "texts [--quantity C,...] [--scroll TEXT --spell S]", 2, 6, CommandTexts},
     {"questlog", "questlog SAVE --player P", 3, 3, CommandQuestLog},
     {"viewworld", "viewworld --size N --scale S --width W --center X,Y", 8, 8, CommandViewWorld},
@@ -4612,7 +4614,8 @@ const Command kCommands[] = {
      "battle [NAME [--pos X,Y[,L]] [--field] [--stacks] [--trace] [--reach SLOT] [--ai-view SLOT] "
      "[--difficulty D] [--damage SLOT:SLOT] "
      "[--apply SPELL:SLOT[:LEVEL]]... [--chance SPELL:SLOT]... [--script FILE [--fight] [--rounds N] [--log] "
-     "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2] [--idle MS] "
+     "[--hash] [--net-pair] [--leave A|D:N] [--hero-name A|D:NAME] [--shown [--shots DIR] [--speed 0|1|2] "
+     "[--idle MS] "
      "[--grid] [--shade] [--highlight] [--input FILE] [--hover-sweep] [--cast-input FILE]]]]",
      0, 64, CommandBattle},
     {"guards",
@@ -4661,8 +4664,9 @@ const Command kCommands[] = {
     {"invite", "invite encode --server N --new 0|1 --name NAME [--password P] | invite decode TEXT", 2, 9,
      CommandInvite},
     {"spellbook",
-     "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot OUT.png]", 3,
-     11, CommandSpellbook},
+     "spellbook SETUP [--side A|D] --mode battle|map|view [--keys K,K] [--expert] [--no-spells] [--shot "
+     "OUT.png]",
+     3, 11, CommandSpellbook},
 };
 
 int Usage() {

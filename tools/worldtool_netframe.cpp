@@ -106,8 +106,8 @@ int CommandNetFrame(const std::vector<std::string>& args) {
       .Write(packet.data());
   packet.insert(packet.end(), message.begin(), message.end());
   // The store's positions count from the host's 0: a machine's session id less one.
-  std::vector<uint8_t> frame =
-      StoreMsgUpdate(static_cast<int32_t>(to - 1), senderId, packet.data(), static_cast<uint32_t>(packet.size()));
+  std::vector<uint8_t> frame = StoreMsgUpdate(static_cast<int32_t>(to - 1), senderId, packet.data(),
+                                              static_cast<uint32_t>(packet.size()));
   if (length >= 0) StorePutU32(frame.data() + 4, static_cast<uint32_t>(length));
   PrintFrame(frame, 16, sender, named);
   return 0;

@@ -1,9 +1,10 @@
 #include "adventure/advmgr.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "adventure/advchat.h"
 #include "adventure/advcommands.h"
@@ -192,16 +193,17 @@ bool DumpAdventureManager(const std::string& file) {
     for (int p = 0; p < MAX_PLAYERS; ++p) {
       const type_player& seat = gpGame->players[p];
       text += "seat " + std::to_string(p) + " human=" + std::to_string(seat.humanSeat ? 1 : 0) +
-              " here=" + std::to_string(seat.humanControlled ? 1 : 0) + " peer=" + std::to_string(seat.peerId) +
-              " name=" + gpGame->GetPlayerName(p) + "\n";
+              " here=" + std::to_string(seat.humanControlled ? 1 : 0) +
+              " peer=" + std::to_string(seat.peerId) + " name=" + gpGame->GetPlayerName(p) + "\n";
     }
   }
   // What this machine refused of the others, and who left.
   if (gNetworkGame && gpGame) {
     std::string left;
     for (const std::string& name : NetPlayersLeft()) left += (left.empty() ? "" : ",") + name;
-    text += "network day=" + std::to_string(gpGame->GetDayCount()) + " dropped=" +
-            std::to_string(gNetDroppedMessages.load()) + " left=" + (left.empty() ? "none" : left) + "\n";
+    text += "network day=" + std::to_string(gpGame->GetDayCount()) +
+            " dropped=" + std::to_string(gNetDroppedMessages.load()) +
+            " left=" + (left.empty() ? "none" : left) + "\n";
   }
   // Where each kingdom's hero stands (the selected one too, which the map lifts off its cell): a network
   // peer's copy shows another machine's walk.

@@ -85,7 +85,9 @@ void PlayNetworkTurnMusic(advManager& manager) {
 
 bool TurnIsPlayedHere(const type_game& game, int32_t current) {
   if (!IsPlayerIndex(current)) return false;
-  const auto inGame = [&game](int player) { return !game.eliminated[player] && game.players[player].humanSeat; };
+  const auto inGame = [&game](int player) {
+    return !game.eliminated[player] && game.players[player].humanSeat;
+  };
   if (game.eliminated[current]) {
     // The turn of a player who is out passes on to the next person still in the game.
     for (int step = 1; step < MAX_PLAYERS; ++step) {

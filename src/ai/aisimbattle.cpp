@@ -197,7 +197,8 @@ void type_sim_army::BuildStacks(double sideFactor) {
     }
     const int hp = std::max(1, creature.hitPoints);
     const int hpWithBonus = std::max(1, hp + hitPointBonus);
-    s.unitValue = TruncToInt32(std::sqrt(static_cast<double>(hpWithBonus) / hp) * creature.combatValue * factor);
+    s.unitValue =
+        TruncToInt32(std::sqrt(static_cast<double>(hpWithBonus) / hp) * creature.combatValue * factor);
     s.valuePerHitPoint = static_cast<double>(s.unitValue) / hpWithBonus;
     if (shooter) {
       s.arrivalRound = 0;
@@ -604,13 +605,13 @@ void type_sim_army::Resolve(type_sim_army& other) {
   // Ties go against this side, the attacker.
   if (mine <= theirs) {
     Wipe();
-    other.TakeDamage(
-        TruncToInt32((static_cast<float>(mine) / static_cast<float>(theirs) + 0.05f) * static_cast<float>(mine)),
-        0);
+    other.TakeDamage(TruncToInt32((static_cast<float>(mine) / static_cast<float>(theirs) + 0.05f) *
+                                  static_cast<float>(mine)),
+                     0);
   } else {
     other.Wipe();
     TakeDamage(TruncToInt32((static_cast<float>(theirs) / static_cast<float>(mine) + 0.05f) *
-                        static_cast<float>(theirs)),
+                            static_cast<float>(theirs)),
                0);
   }
 }
@@ -732,7 +733,8 @@ int32_t EstimateBattleOutcome(const type_hero& hero, const type_hero* enemyHero,
   if (enemyHero || town) {
     const int owner = town ? town->owner : enemyHero->owner;
     const float weight = owner < 0 ? 0.0f : IsHumanSeat(owner) ? gAIHumanHeroFactor : gAIComputerHeroFactor;
-    result = TruncToInt32(static_cast<double>(enemyArmy.GetFightValue()) * weight + static_cast<double>(result));
+    result =
+        TruncToInt32(static_cast<double>(enemyArmy.GetFightValue()) * weight + static_cast<double>(result));
   }
   if (enemyHero && gpGame) {
     const type_victory_condition& victory = gpGame->victory;
@@ -770,8 +772,8 @@ bool ApplyResult(type_sim_army& winner, type_sim_army& loser, type_town* town) {
   if (winner.total > 0 && winner.hero) {
     if (loser.hero) fled = Rand() % 101 < 60;
     const int64_t strength = loser.army ? ArmyStrengthValue(*loser.army, fled ? nullptr : loser.hero) : 0;
-    winner.hero->GainExperience(TruncToInt32(static_cast<double>(strength) * winner.hero->GetExperienceFactor()),
-                                true, false);
+    winner.hero->GainExperience(
+        TruncToInt32(static_cast<double>(strength) * winner.hero->GetExperienceFactor()), true, false);
     if (loser.hero) {
       loser.hero->RemoveArtifact(ARTIFACT_2);
       if (!fled) winner.hero->TakeAllArtifacts(*loser.hero);

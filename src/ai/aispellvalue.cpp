@@ -74,7 +74,7 @@ int32_t type_AI_spell_evaluator::SpellValue(int spell) const {
       return BoundedEffectValue((level + power) * w, casts);
     case SPELL_CLASS_TRAVEL:
       return TruncToInt32((std::sqrt(static_cast<double>(casts)) * 0.001 + 0.009) *
-                      static_cast<double>(w * armyValue));
+                          static_cast<double>(w * armyValue));
     default:
       return 1;
   }
@@ -99,8 +99,8 @@ int32_t type_AI_spell_evaluator::OwnArmyDamageValue(int spell, int level, int ca
     untouched = TruncToInt32(untouched + spared * gCreatureTable[kind].armyValue * hero.army.count[slot]);
   }
   if (untouched == 0) return 0;
-  return std::max(
-      0, TruncToInt32(static_cast<double>(untouched) + DamageValue(spell, level, casts, untouched) - armyValue));
+  return std::max(0, TruncToInt32(static_cast<double>(untouched) +
+                                  DamageValue(spell, level, casts, untouched) - armyValue));
 }
 
 int32_t type_AI_spell_evaluator::StackBoostValue(int spell, int level, int casts) const {

@@ -45,7 +45,8 @@ int16_t I16(int32_t v) {
 // The part frenzy adds to an attack: the defence times the frenzy factor, in single precision.
 int WithFrenzy(const type_battle_stack& stack, int attack) {
   if (!stack.HasEffect(EFFECT_FRENZY)) return attack;
-  return TruncToInt32(static_cast<float>(stack.creature.defence) * stack.frenzyFactor + static_cast<float>(attack));
+  return TruncToInt32(static_cast<float>(stack.creature.defence) * stack.frenzyFactor +
+                      static_cast<float>(attack));
 }
 
 void SetNumber(textWidget* w, int a) {

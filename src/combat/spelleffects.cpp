@@ -1,5 +1,4 @@
 #include "combat/spelleffects.h"
-#include "combat/spellcast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +6,13 @@
 #include <string>
 
 #include "adventure/searcharray.h"
-#include "base/saturate.h"
 #include "ai/aicombat.h"
+#include "base/saturate.h"
 #include "combat/battlerandom.h"
 #include "combat/combatmgr.h"
 #include "combat/resistance.h"
 #include "combat/spell.h"
+#include "combat/spellcast.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/herotables.h"

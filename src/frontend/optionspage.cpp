@@ -5,8 +5,8 @@
 
 #include "base/random.h"
 #include "frontend/frontendhooks.h"
-#include "frontend/scenariotexts.h"
 #include "frontend/scenariosetup.h"
+#include "frontend/scenariotexts.h"
 #include "frontend/selectionwindow.h"
 #include "frontend/setuppopups.h"
 #include "frontend/setuprows.h"
@@ -404,10 +404,10 @@ void TSingleSelectionWindow::DrawOptionRows() {
   if (!lobby.optionsPageShown || !gpGame) return;
   Bitmap16Bit* screen = gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
   if (screen && bigFont && smallFont) {
-    bigFont->DrawText(Text(kPageTitleText).c_str(), screen, x + 58, y + 24, 334, 25, kTitleColour, FONT_CENTRE,
-                      -1);
-    smallFont->DrawText(Text(kPageSubtitleText).c_str(), screen, x + 58, y + 48, 334, 34, kKindColour, FONT_CENTRE,
-                        -1);
+    bigFont->DrawText(Text(kPageTitleText).c_str(), screen, x + 58, y + 24, 334, 25, kTitleColour,
+                      FONT_CENTRE, -1);
+    smallFont->DrawText(Text(kPageSubtitleText).c_str(), screen, x + 58, y + 48, 334, 34, kKindColour,
+                        FONT_CENTRE, -1);
     // The slider's value in words, beside it.
     const uint8_t turn = gpGame->setup.turnDuration;
     const char* value = turn < TURN_DURATION_TEXT_COUNT ? gTurnDurationTexts[turn] : nullptr;

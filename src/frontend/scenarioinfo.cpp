@@ -276,10 +276,12 @@ void CAdvancedOption::Draw() {
     }
     draw(TownTypeName(townType), 161, 156, 71, 16);
     // The game's own hero record names it, as its pop-up does (a map may rename a hero).
-    const std::string heroName = hero >= 0 && hero < HERO_COUNT ? gpGame->heroes[hero].name : Text(kRandomHero);
+    const std::string heroName =
+        hero >= 0 && hero < HERO_COUNT ? gpGame->heroes[hero].name : Text(kRandomHero);
     draw(heroName.c_str(), 237, 156, 71, 16);
     // The artifact, gold and resource bonuses by the names their pop-ups carry as titles.
-    const std::string bonusName = bonus >= 0 && bonus < 3 ? BonusPopupTexts(bonus, townType).title : Text(kRandomBonus);
+    const std::string bonusName =
+        bonus >= 0 && bonus < 3 ? BonusPopupTexts(bonus, townType).title : Text(kRandomBonus);
     draw(bonusName.c_str(), 313, 156, 71, 16);
     ResourceManager::Release(small);
   }

@@ -49,8 +49,9 @@ struct CDPlayPlayer {
 
 // The names of the players whose machines left the running network game, in the order they left.
 const std::vector<std::string>& NetPlayersLeft();
-// Starts network play (its tally of refused messages and of players left begun afresh): the persona name (or general text 435) becomes the preferences' player name and
-// this machine's name, the preferences are saved, the network-game flag set. Answers true.
+// Starts network play (its tally of refused messages and of players left begun afresh): the persona name (or
+// general text 435) becomes the preferences' player name and this machine's name, the preferences are saved,
+// the network-game flag set. Answers true.
 bool BeginNetworkGame();
 // The session objects when missing (the RemoteSession, the session with the event handler), the session
 // made afresh on its transport for a network game. False (the session destroyed) when it cannot be.

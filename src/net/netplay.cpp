@@ -739,8 +739,9 @@ void skNetPlay::HandlePacket(int slot) {
     const bool hostUnknown = s.id == SKNP_HOST_UNKNOWN;
     if (!beforeWelcome && !hostUnknown && !FromHost(slot)) {
       CountDroppedPeerMessage();
-      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a packet from player #%u (%s) speaking for player #%u.\n",
-                        s.id, s.name, header.from);
+      vorlix_logMessage(
+          6, "[STEAM_MULTIPLAYER] Dropped a packet from player #%u (%s) speaking for player #%u.\n", s.id,
+          s.name, header.from);
       return;
     }
   }
@@ -757,8 +758,8 @@ void skNetPlay::HandlePacket(int slot) {
     }
     if (!isHost_ && players_[1].id != SKNP_HOST_UNKNOWN) {
       CountDroppedPeerMessage();
-      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a packet from player #%u (%s) for player #%u.\n", s.id,
-                        s.name, header.to);
+      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a packet from player #%u (%s) for player #%u.\n",
+                        s.id, s.name, header.to);
       return;
     }
   }
@@ -769,8 +770,9 @@ void skNetPlay::HandlePacket(int slot) {
     at = FindPeer(static_cast<int32_t>(header.from));
     if (at <= 0 || !players_[at].relayed) {
       CountDroppedPeerMessage();
-      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a packet relayed by player #%u (%s) from unknown player #%u.\n",
-                        s.id, s.name, header.from);
+      vorlix_logMessage(
+          6, "[STEAM_MULTIPLAYER] Dropped a packet relayed by player #%u (%s) from unknown player #%u.\n",
+          s.id, s.name, header.from);
       return;
     }
   }
@@ -1156,7 +1158,8 @@ std::string NetMachineName(int32_t networkId) {
   if (!gpNetPlay || networkId <= 0) return "";
   skProcessLock lock;
   const int slot = gpNetPlay->FindPeer(networkId);
-  return slot < 0 ? "" : std::string(gpNetPlay->Slot(slot).name, strnlen(gpNetPlay->Slot(slot).name, SKNP_TEXT));
+  return slot < 0 ? ""
+                  : std::string(gpNetPlay->Slot(slot).name, strnlen(gpNetPlay->Slot(slot).name, SKNP_TEXT));
 }
 
 void DrainNetPlayRing() {
@@ -1169,8 +1172,9 @@ void DrainNetPlayRing() {
     // The session vouches for the machine that sent it; the message must not claim another.
     if (message.size() >= 8 && U32(message.data() + 4) != source) {
       CountDroppedPeerMessage();
-      vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Dropped a message from player #%u (%s) signed as player #%u.\n",
-                        source, NetMachineName(static_cast<int32_t>(source)).c_str(), U32(message.data() + 4));
+      vorlix_logMessage(
+          6, "[STEAM_MULTIPLAYER] Dropped a message from player #%u (%s) signed as player #%u.\n", source,
+          NetMachineName(static_cast<int32_t>(source)).c_str(), U32(message.data() + 4));
       continue;
     }
     gpRemoteSession->Receive(std::move(message));

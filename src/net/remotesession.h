@@ -31,9 +31,9 @@ class CNetMsgHandler {
   // Handles or holds the message; answers 0.
   virtual int HandleMsg(std::vector<uint8_t> message);
   // What every handler does with a message nobody else takes: 1015 (the turn owner's machine dropped)
-  // is held while deferring, else goes to the turn owner's drop handling (HandleTurnOwnerDrop); 1076 (a fatal network error) from the
-  // host ends network play and the program; a ready report (1012) that came after its wait is taken
-  // without a word from its player's own machine; others are dropped. Answers 0.
+  // is held while deferring, else goes to the turn owner's drop handling (HandleTurnOwnerDrop); 1076 (a fatal
+  // network error) from the host ends network play and the program; a ready report (1012) that came after its
+  // wait is taken without a word from its player's own machine; others are dropped. Answers 0.
   int HandleDefault(std::vector<uint8_t> message);
 
   // Keeps the message for the first Poll that does not defer (after what is already held). Beyond the

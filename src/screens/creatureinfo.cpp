@@ -140,7 +140,7 @@ int32_t ShownBattleAttack(const type_battle_stack& stack) {
       a += stack.bloodlust;
     if (stack.HasEffect(kSpellFrenzy))
       a = TruncToInt32(static_cast<float>(a) +
-                     static_cast<float>(stack.GetDefence(nullptr, false)) * stack.frenzyFactor);
+                       static_cast<float>(stack.GetDefence(nullptr, false)) * stack.frenzyFactor);
     return a;
   };
   const bool shooting = stack.CanShoot();
@@ -304,7 +304,8 @@ CreatureWindowFigures ArmySlotFigures(const type_army& army, int slot, const typ
   if (hero && kind >= 0 && IsCreatureSpecialtyKind(hero->id, kind)) {
     const float factor = static_cast<float>(hero->heroLevel / (c.level + 1)) * 0.05f;
     f.attack = TruncToInt32(std::ceil(static_cast<float>(c.attack) * factor) + static_cast<float>(f.attack));
-    f.defence = TruncToInt32(std::ceil(static_cast<float>(c.defence) * factor) + static_cast<float>(f.defence));
+    f.defence =
+        TruncToInt32(std::ceil(static_cast<float>(c.defence) * factor) + static_cast<float>(f.defence));
     f.speed += 1;
   }
   ScaleBallistaDamage(f, hero);

@@ -1,8 +1,5 @@
 #include "shell/autopilot.h"
 
-#include "net/chatlog.h"
-#include "net/mpwindow.h"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -16,6 +13,8 @@
 
 #include "base/files.h"
 #include "base/random.h"
+#include "net/chatlog.h"
+#include "net/mpwindow.h"
 #include "net/mpwindowids.h"
 #include "platform/ticks.h"
 #include "render/font.h"
@@ -248,14 +247,16 @@ bool RunStep(const AutopilotStep& given) {
   if (step.command == "seen") {
     if (TextSeen(step.text)) return true;
     if (now - gPilot.started > gPilot.stageTimeout)
-      Fail("the text \"" + step.text + "\" was not seen within " + std::to_string(gPilot.stageTimeout) + " ms");
+      Fail("the text \"" + step.text + "\" was not seen within " + std::to_string(gPilot.stageTimeout) +
+           " ms");
     return false;
   }
   if (step.command == "waitfile") {
     std::error_code error;
     if (std::filesystem::exists(step.text, error)) return true;
     if (now - gPilot.started > gPilot.stageTimeout)
-      Fail("the file \"" + step.text + "\" did not come within " + std::to_string(gPilot.stageTimeout) + " ms");
+      Fail("the file \"" + step.text + "\" did not come within " + std::to_string(gPilot.stageTimeout) +
+           " ms");
     return false;
   }
   if (step.command == "settle") {

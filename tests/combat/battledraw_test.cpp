@@ -120,12 +120,8 @@ TEST(CountBox, StandsByTheTablesOffsetAndHoldsAtTheLimit) {
     bool frontTaken;
     int boxX, boxY;
   } cases[] = {
-      {-10, 1, false, 412, 285},
-      {-10, 0, false, 358, 270},
-      {kMax, 1, true, 385, 285},
-      {kMax, 1, false, kMax, 285},
-      {kMax, 0, false, 348 - kMax, 270},
-      {kMin, 1, false, 422 + kMin, 285},
+      {-10, 1, false, 412, 285},   {-10, 0, false, 358, 270},         {kMax, 1, true, 385, 285},
+      {kMax, 1, false, kMax, 285}, {kMax, 0, false, 348 - kMax, 270}, {kMin, 1, false, 422 + kMin, 285},
       {kMin, 0, false, kMax, 270},
   };
   for (const Case& c : cases) {

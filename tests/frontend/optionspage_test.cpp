@@ -1,6 +1,8 @@
 // The selection screen's advanced options page as a player meets it: its toggle, the rows at their places,
 // the colours a single player and hot-seat people take, the arrows, the turn slider, and a new scenario's
 // fresh rows.
+#include "frontend/optionspage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,14 +10,13 @@
 
 #include "frontend/frontend_fixture.h"
 #include "frontend/frontmenus.h"
-#include "frontend/optionspage.h"
 #include "frontend/selectionwindow.h"
 #include "frontend/setuppopups.h"
 #include "frontend/setuprows.h"
 #include "game/texttables.h"
 #include "net/mpwindow.h"
-#include "shell/loadingbar.h"
 #include "shell/button.h"
+#include "shell/loadingbar.h"
 #include "shell/slider.h"
 #include "shell/textwidget.h"
 #include "shell/widget.h"

@@ -1,6 +1,8 @@
 // The rules of the options page's player rows, from tables and small rosters with no screen: the hero
 // choice's walk, the resolution of two people on one hero, the slot rotation of the host's flag clicks,
 // the town and bonus arrows, who may change a row, and the rows copied into the game state.
+#include "frontend/setuprows.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +12,6 @@
 #include "frontend/frontendhooks.h"
 #include "frontend/lobby.h"
 #include "frontend/optionspage.h"
-#include "frontend/setuprows.h"
 #include "game/game.h"
 
 namespace {
@@ -281,8 +282,7 @@ TEST(SetupRows, EachMachineMarksEveryPersonsSeatAndPlaysOnlyItsOwn) {
       {"guest", false, 2, 0, 1, 0},    // the host's person
       {"guest", false, 2, 3, 0, 0},    // a computer
       {"hot seat", true, 0, 0, 1, 1},  // every person at one machine
-      {"hot seat", true, 0, 2, 1, 1},
-      {"hot seat", true, 0, 3, 0, 0},
+      {"hot seat", true, 0, 2, 1, 1}, {"hot seat", true, 0, 3, 0, 0},
   };
   for (const Case& c : cases) {
     RowsFixture f;

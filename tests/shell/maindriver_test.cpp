@@ -302,9 +302,9 @@ TEST(AutopilotScript, StepsAreParsedAndUnknownLinesRefused) {
   EXPECT_EQ(begin[0].command + " " + begin[0].text + " " + std::to_string(begin[0].a), "stage lobby 2");
   EXPECT_EQ(begin[1].command + " " + begin[1].place, "click widget:183");
   using namespace std::string_literals;
-  for (const std::string& bad : {"lobby\n"s, "lobby start\n"s, "jump 3\n"s, "click 4\n"s, "wait -1\n"s, "days\n"s, "key\n"s, "key enter\n"s,
-                                 "stage\n"s, "shot\n"s, "waitfile\n"s, "key 1\0\0\0 2\n"s, "key 4294967393\n"s,
-                                 "key -99999999999999999999\n"s}) {
+  for (const std::string& bad : {"lobby\n"s, "lobby start\n"s, "jump 3\n"s, "click 4\n"s, "wait -1\n"s,
+                                 "days\n"s, "key\n"s, "key enter\n"s, "stage\n"s, "shot\n"s, "waitfile\n"s,
+                                 "key 1\0\0\0 2\n"s, "key 4294967393\n"s, "key -99999999999999999999\n"s}) {
     std::vector<AutopilotStep> none;
     EXPECT_FALSE(ParseAutopilotScript("quit\n" + bad, none, error)) << bad;
     EXPECT_THAT(error, testing::HasSubstr("line 2")) << bad;

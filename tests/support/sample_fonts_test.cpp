@@ -72,8 +72,8 @@ TEST(SampleFonts, EveryFontInksThePasswordStarAndTheBrackets) {
     FontHead head;
     std::vector<uint8_t> glyphData;
     std::string error;
-    ASSERT_TRUE(font::ParseEntry(reinterpret_cast<const uint8_t*>(entry.data()), entry.size(), head, glyphData,
-                                 error))
+    ASSERT_TRUE(font::ParseEntry(reinterpret_cast<const uint8_t*>(entry.data()), entry.size(), head,
+                                 glyphData, error))
         << name << ": " << error;
     for (char mark : std::string("*[]")) {
       const FontGlyphMetrics& m = head.metrics[static_cast<uint8_t>(mark)];

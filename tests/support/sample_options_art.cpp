@@ -187,14 +187,15 @@ void AddSampleOptionsSprites(std::vector<SampleSprite>& sprites) {
 }
 
 void AddSampleOptionsGeneralTexts(std::vector<std::string>& lines) {
-  const std::pair<int, const char*> known[] = {{502, "Advanced options"},
-                                               {516, "Advanced options"},
-                                               {517, "Who plays each colour, and with what town, hero and bonus"},
-                                               {518, "Player"},
-                                               {519, "Town"},
-                                               {520, "Hero"},
-                                               {521, "Bonus"},
-                                               {522, "Turn duration"}};
+  const std::pair<int, const char*> known[] = {
+      {502, "Advanced options"},
+      {516, "Advanced options"},
+      {517, "Who plays each colour, and with what town, hero and bonus"},
+      {518, "Player"},
+      {519, "Town"},
+      {520, "Hero"},
+      {521, "Bonus"},
+      {522, "Turn duration"}};
   for (const auto& [line, text] : known)
     if (line < static_cast<int>(lines.size())) lines[static_cast<size_t>(line)] = text;
 }
