@@ -20,6 +20,7 @@
 #include "adventure/treasureobjects.h"
 #include "adventure/visitobject.h"
 #include "adventure/visitrecords.h"
+#include "base/saturate.h"
 #include "game/army.h"
 #include "game/creature.h"
 #include "game/game.h"
@@ -70,11 +71,6 @@ constexpr int32_t kLossPictureOffset = 100000;
 constexpr int32_t kMaxSpellPoints = 999;
 constexpr int kMaxPrimarySkill = 99;
 constexpr int kMaxSkillsKnown = HERO_MAX_SKILLS;
-
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 int8_t AddToByte(int8_t value, int change) {
   return static_cast<int8_t>(std::clamp(value + change, -128, 127));
@@ -204,7 +200,7 @@ bool advManager::GiveEventRewards(const char* text, type_hero& hero, uint32_t /*
       change = kMaxSpellPoints - have;
     }
     if (change != 0) {
-      queue.Add(kPictureSpellPoints, Clamp32(change));
+      queue.Add(kPictureSpellPoints, SaturateToInt32(change));
       hero.spellPoints = static_cast<int16_t>(std::clamp<int64_t>(have + change, 0, kMaxSpellPoints));
       given = true;
     }
@@ -229,7 +225,7 @@ bool advManager::GiveEventRewards(const char* text, type_hero& hero, uint32_t /*
     if (amount == 0) continue;
     if (amount < 1) {
       queue.SetDefault(AdventureEventText(kRowResourceLost));
-      queue.Add(resource, Clamp32(static_cast<int64_t>(amount) - kLossPictureOffset));
+      queue.Add(resource, SaturateToInt32(static_cast<int64_t>(amount) - kLossPictureOffset));
     } else {
       queue.SetDefault(AdventureEventText(kRowGained));
       queue.Add(resource, amount);

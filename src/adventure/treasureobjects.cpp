@@ -16,6 +16,7 @@
 #include "adventure/visitrecords.h"
 #include "ai/aiartifacts.h"
 #include "base/format.h"
+#include "base/saturate.h"
 #include "combat/spell.h"
 #include "game/army.h"
 #include "game/artifact.h"
@@ -245,14 +246,9 @@ DialogPicture ArtifactPicture(int artifact) {
   return {PICTURE_ARTIFACT, artifact};
 }
 
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // The amount of a resource a pile holds: gold counts in hundreds.
 int32_t PileAmount(int resource, int64_t amount) {
-  return Clamp32(resource == kGold ? amount * kPileGoldFactor : amount);
+  return SaturateToInt32(resource == kGold ? amount * kPileGoldFactor : amount);
 }
 
 }  // namespace
@@ -306,7 +302,7 @@ void advManager::VisitResourceAndGoldPile(type_hero& hero, type_map_cell& cell, 
   const int32_t resource = static_cast<int32_t>(Field(cell.objectData, 0, 4));
   const int32_t n = SignedField(cell.objectData, 4, 16);
   if (ValidResource(resource)) {
-    const int32_t gold = Clamp32(static_cast<int64_t>(n) * kPileGoldFactor);
+    const int32_t gold = SaturateToInt32(static_cast<int64_t>(n) * kPileGoldFactor);
     if (ask) Show(AdventureEventText(kRowPileAndGold), {Resource(resource, n), Resource(kGold, gold)});
     hero.AddResource(kGold, gold);
     hero.AddResource(resource, n);

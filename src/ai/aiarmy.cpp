@@ -7,6 +7,7 @@
 #include "ai/aisearch.h"
 #include "ai/aiturn.h"
 #include "ai/aivaluation.h"
+#include "base/saturate.h"
 #include "game/buildings.h"
 #include "game/creature.h"
 #include "game/game.h"
@@ -46,9 +47,6 @@ int Speed(int kind) {
 }
 bool Occupied(const type_army& army, int slot) {
   return army.kind[slot] != ARMY_EMPTY && army.count[slot] > 0;
-}
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 int16_t ClampedMorale(const type_hero& hero) {
   return static_cast<int16_t>(std::clamp(hero.GetMorale(false), -3, 3));
@@ -127,18 +125,18 @@ int32_t type_army_optimizer::ValueOfAdding(int kind, int32_t count, int& slot, b
   for (int i = 0; i < ARMY_SLOTS; ++i)
     if (Occupied(army, i) && army.kind[i] == kind) {
       slot = i;
-      return mustKeep ? -1 : Clamp32(v);
+      return mustKeep ? -1 : SaturateToInt32(v);
     }
   if (!moraleLimit && !mustKeep && (army.CountStacks() < 6 || !second)) {
     for (int i = 0; i < ARMY_SLOTS; ++i)
       if (!Occupied(army, i)) {
         slot = i;
-        return Clamp32(v);
+        return SaturateToInt32(v);
       }
   }
   slot = PickReplacedSlot(Shoots(kind), moraleLimit);
   if (slot < 0) return 0;
-  return Clamp32(v - AIStackValue(army.kind[slot], army.count[slot]));
+  return SaturateToInt32(v - AIStackValue(army.kind[slot], army.count[slot]));
 }
 
 int type_army_optimizer::PickReplacedSlot(bool newShoots, bool moraleLimited) const {
@@ -185,9 +183,9 @@ void AIAddStackReplacingWeakest(type_army* army, int kind, int32_t count) {
 void type_army_optimizer::PlaceStack(int kind, int32_t count, int slot) {
   if (!built || slot < 0 || slot >= ARMY_SLOTS) return;
   type_army& army = *built;
-  gained = Clamp32(int64_t{gained} + AIStackValue(kind, count));
+  gained = SaturateToInt32(int64_t{gained} + AIStackValue(kind, count));
   if (Occupied(army, slot) && army.kind[slot] != kind) {
-    gained = Clamp32(int64_t{gained} - AIStackValue(army.kind[slot], army.count[slot]));
+    gained = SaturateToInt32(int64_t{gained} - AIStackValue(army.kind[slot], army.count[slot]));
     AIAddStackReplacingWeakest(second, army.kind[slot], army.count[slot]);
     army.kind[slot] = ARMY_EMPTY;
     army.count[slot] = 0;
@@ -304,7 +302,7 @@ int32_t type_army_optimizer::ExchangeValue(const type_hero& hero, const type_arm
     sum += w;
   }
   built = second = nullptr;
-  return Clamp32(sum);
+  return SaturateToInt32(sum);
 }
 
 int32_t type_army_optimizer::BuyBestOffer(bool market) {
@@ -328,7 +326,7 @@ int32_t type_army_optimizer::BuyBestOffer(bool market) {
     if (v <= 0 || slot < 0) continue;
     if (!offer.free && weighCosts) {
       const int64_t c = int64_t{AIValueOfResources(player, cost)} * n;
-      v = Clamp32(v - std::min<int64_t>(c, (3 * int64_t{v}) / 4));
+      v = SaturateToInt32(v - std::min<int64_t>(c, (3 * int64_t{v}) / 4));
     }
     if (v > best) {
       best = v;
@@ -387,7 +385,7 @@ int32_t type_army_optimizer::RecruitValue(const type_army& army, int m, const ty
   }
   built = second = nullptr;
   resources = nullptr;
-  return Clamp32(sum);
+  return SaturateToInt32(sum);
 }
 
 void AIReportPurchases(const type_town& town, const int16_t before[TOWN_DWELLINGS]) {

@@ -9,6 +9,7 @@
 #include "ai/aispellvalue.h"
 #include "ai/aitactics.h"
 #include "ai/aivaluation.h"
+#include "base/saturate.h"
 #include "game/artifact.h"
 #include "game/buildings.h"
 #include "game/creature.h"
@@ -106,10 +107,6 @@ int64_t ArmyValue(const type_hero& hero) {
   return hero.army.GetFightValue();
 }
 
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 int ClampedPower(const type_hero& hero) {
   return std::clamp<int>(hero.primarySkill[2], 1, 99);
 }
@@ -191,27 +188,26 @@ int TownDwellingCreature(const type_town& town, int level) {
   return -1;
 }
 
-
 }  // namespace
 
 int32_t type_combat_artifact::GetValue(const type_hero& hero, bool, bool) const {
-  return Clamp32(ArmyValue(hero) * amount / 100);
+  return SaturateToInt32(ArmyValue(hero) * amount / 100);
 }
 
 int32_t type_might_artifact::GetValue(const type_hero& hero, bool, bool excludeCombat) const {
-  return excludeCombat ? 0 : Clamp32(ArmyValue(hero) * amount / 40);
+  return excludeCombat ? 0 : SaturateToInt32(ArmyValue(hero) * amount / 40);
 }
 
 int32_t type_power_artifact::GetValue(const type_hero& hero, bool, bool excludeCombat) const {
-  return excludeCombat ? 0 : Clamp32(static_cast<int64_t>(AIHeroPowerValue(hero)) * amount);
+  return excludeCombat ? 0 : SaturateToInt32(static_cast<int64_t>(AIHeroPowerValue(hero)) * amount);
 }
 
 int32_t type_knowledge_artifact::GetValue(const type_hero& hero, bool, bool excludeCombat) const {
-  return excludeCombat ? 0 : Clamp32(static_cast<int64_t>(AIHeroKnowledgeValue(hero)) * amount);
+  return excludeCombat ? 0 : SaturateToInt32(static_cast<int64_t>(AIHeroKnowledgeValue(hero)) * amount);
 }
 
 int32_t type_duration_artifact::GetValue(const type_hero& hero, bool, bool excludeCombat) const {
-  return excludeCombat ? 0 : Clamp32(static_cast<int64_t>(AIHeroDurationValue(hero)) * amount);
+  return excludeCombat ? 0 : SaturateToInt32(static_cast<int64_t>(AIHeroDurationValue(hero)) * amount);
 }
 
 int32_t type_morale_artifact::GetValue(const type_hero& hero, bool worn, bool excludeCombat) const {
@@ -227,16 +223,16 @@ int32_t type_luck_artifact::GetValue(const type_hero& hero, bool worn, bool excl
 }
 
 int32_t type_movement_artifact::GetValue(const type_hero& hero, bool, bool) const {
-  return Clamp32((ArmyValue(hero) + 2500) * amount / 100);
+  return SaturateToInt32((ArmyValue(hero) + 2500) * amount / 100);
 }
 
 int32_t type_spellcaster_artifact::GetValue(const type_hero& hero, bool, bool) const {
   if (AIHeroPowerValue(hero) == 0 || hero.GetSkillLevel(SKILL_WISDOM) == 0) return 0;
-  return Clamp32(ArmyValue(hero) * amount / 100);
+  return SaturateToInt32(ArmyValue(hero) * amount / 100);
 }
 
 int32_t type_scouting_artifact::GetValue(const type_hero& hero, bool, bool) const {
-  return Clamp32(static_cast<int64_t>(hero.movementOfDay) * amount / 100);
+  return SaturateToInt32(static_cast<int64_t>(hero.movementOfDay) * amount / 100);
 }
 
 int32_t type_necromancy_artifact::GetValue(const type_hero& hero, bool worn, bool) const {
@@ -244,7 +240,7 @@ int32_t type_necromancy_artifact::GetValue(const type_hero& hero, bool worn, boo
   const int room = static_cast<int>((1.0 - static_cast<double>(hero.GetNecromancyFactor(false))) * 100);
   const int v = worn ? amount + std::min(room, 0) : std::min<int>(amount, room);
   if (v <= 0) return 0;
-  return Clamp32(ArmyValue(hero) * v / 250);
+  return SaturateToInt32(ArmyValue(hero) * v / 250);
 }
 
 int32_t type_school_artifact::GetValue(const type_hero& hero, bool worn, bool excludeCombat) const {
@@ -286,7 +282,7 @@ int32_t type_tome_artifact::GetValue(const type_hero& hero, bool worn, bool excl
 int32_t type_antimagic_artifact::GetValue(const type_hero& hero, bool worn, bool excludeCombat) const {
   int64_t v = amount == 0 ? ArmyValue(hero) / 5 : ArmyValue(hero) / 8;
   if (worn && !excludeCombat) v -= static_cast<int64_t>(ClampedPower(hero)) * (amount == 0 ? 50 : 25);
-  return Clamp32(v);
+  return SaturateToInt32(v);
 }
 
 int32_t type_antimorale_artifact::GetValue(const type_hero& hero, bool, bool excludeCombat) const {
@@ -374,7 +370,7 @@ int32_t AIArtifactEffectsValue(const type_hero& hero, bool worn, bool excludeCom
       int64_t d = static_cast<int64_t>(std::sqrt(hero.GetPrimarySkill(0) + 1.0) * 500);
       d += d * hero.GetSkillLevel(SKILL_ARTILLERY) / 2;
       const int64_t a = ArmyValue(hero) * (hero.GetPrimarySkillTotal() + 40) / 40;
-      return a + d > 0 ? Clamp32(a * d / (a + d)) : 0;
+      return a + d > 0 ? SaturateToInt32(a * d / (a + d)) : 0;
     }
     case ARTIFACT_AMMO_CART: {
       int64_t v = 0;
@@ -384,7 +380,7 @@ int32_t AIArtifactEffectsValue(const type_hero& hero, bool worn, bool excludeCom
         if (gCreatureTable[kind].flags & 0x4)
           v += static_cast<int64_t>(AICreatureValue(kind)) * hero.army.count[slot] / 40;
       }
-      return Clamp32(v);
+      return SaturateToInt32(v);
     }
     case ARTIFACT_FIRST_AID_TENT: {
       const int heal = static_cast<int>(hero.GetFirstAidFactor() * 25);
@@ -405,7 +401,7 @@ int32_t AIArtifactEffectsValue(const type_hero& hero, bool worn, bool excludeCom
   int64_t v = VictoryNamesArtifact(id) ? AI_VALUE_VICTORY : 0;
   for (const type_artifact_effect* effect : gArtifactEffects[id])
     v += effect->GetValue(hero, worn, excludeCombat);
-  return Clamp32(v);
+  return SaturateToInt32(v);
 }
 
 int32_t AIArtifactValueForHero(const type_hero& hero, bool excludeCombat, int id, int extra) {
@@ -421,7 +417,7 @@ int32_t AIArtifactValueForHero(const type_hero& hero, bool excludeCombat, int id
     lowest = anyAllowed ? std::min(lowest, w) : w;
     anyAllowed = true;
   }
-  return Clamp32(std::max<int64_t>(0, static_cast<int64_t>(v) - lowest));
+  return SaturateToInt32(std::max<int64_t>(0, static_cast<int64_t>(v) - lowest));
 }
 
 int32_t AIArtifactValueForPlayer(int id, int extra, int player) {
@@ -463,5 +459,5 @@ int32_t AIHeroTotalValue(const type_hero& hero) {
     const type_artifact_slot& worn = hero.worn[slot];
     if (worn.id >= 0) total += AIArtifactEffectsValue(hero, true, true, worn.id, worn.extra);
   }
-  return Clamp32(total);
+  return SaturateToInt32(total);
 }

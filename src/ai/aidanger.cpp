@@ -6,6 +6,7 @@
 
 #include "adventure/searcharray.h"
 #include "ai/aicombatview.h"
+#include "base/saturate.h"
 #include "combat/battleattack.h"
 #include "combat/combatmgr.h"
 #include "combat/resistance.h"
@@ -258,8 +259,7 @@ int AIMultiStrikeExtraValue(int side, const type_battle_stack& attacker, int sta
     if (view.planning) damage = std::min(damage, std::max(0, other->GetTotalHitPoints(true)));
     sum += view.LossValue(*other, damage, false, false);
   }
-  return static_cast<int>(
-      std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return SaturateToInt32(sum);
 }
 
 int AIBreathExtraValue(int side, const type_battle_stack& attacker, int standingHex, int creatures,
@@ -351,8 +351,7 @@ void type_AI_attack_planner::ScanHexes(int centre, int firstDirection, int endDi
       d0 = std::min(d0, danger[static_cast<size_t>(second)]);
     }
     v += d0;
-    const int value = static_cast<int>(
-        std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    const int value = SaturateToInt32(v);
     bool take = bestHex < 0 || turns < bestTurns;
     if (!take && turns == bestTurns) {
       if (value > bestValue) {

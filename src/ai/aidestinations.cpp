@@ -11,6 +11,7 @@
 #include "ai/aisearch.h"
 #include "ai/aiturn.h"
 #include "base/random.h"
+#include "base/saturate.h"
 #include "game/buildings.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
@@ -49,11 +50,6 @@ constexpr int32_t kWindowMovement = 59999;
 constexpr int32_t kDangerPenaltyOnVictory = -2500000;
 constexpr uint16_t kMonsterGuardedBit = 0x100;
 constexpr int kArtifactGrail = 2;
-
-int32_t Saturate(int64_t value) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 bool StepOnKind(int kind) {
   return kind >= 0 && kind < AI_OBJECT_KINDS && gObjectVisitedFromBeside[static_cast<size_t>(kind)] != 0;
@@ -142,7 +138,7 @@ bool AIExplored(uint32_t position, int player) {
 
 int32_t AIScoreForCost(int32_t score, int32_t cost) {
   if (score <= 0) return score;
-  const int32_t scaled = cost > 100 ? Saturate(static_cast<int64_t>(score) * 100 / cost) : score;
+  const int32_t scaled = cost > 100 ? SaturateToInt32(static_cast<int64_t>(score) * 100 / cost) : score;
   return std::max(scaled, 1);
 }
 
@@ -172,7 +168,7 @@ int32_t AICountUnexplored(uint32_t position, int radius, int player) {
         count += gAIRevealBonus[static_cast<size_t>(kind)];
     }
   }
-  return Saturate(count);
+  return SaturateToInt32(count);
 }
 
 int32_t AIComputeBoatCost(const type_hero& hero, uint32_t position) {
@@ -187,7 +183,8 @@ int32_t AIComputeBoatCost(const type_hero& hero, uint32_t position) {
   cost[6] += BOAT_PRICE_GOLD;
   int32_t sum = 0;
   for (int r = 0; r < 7; ++r)
-    sum = Saturate(static_cast<int64_t>(sum) + static_cast<int64_t>(cost[r] * player.aiResourceWeights[r]));
+    sum = SaturateToInt32(static_cast<int64_t>(sum) +
+                          static_cast<int64_t>(cost[r] * player.aiResourceWeights[r]));
   return -sum;
 }
 
@@ -206,7 +203,7 @@ void AIAddEnemyHeroDanger(type_hero& hero, type_hero& enemy, AIDangerMap& danger
     const long index = AIDangerIndex(cell->position);
     if (index < 0 || static_cast<size_t>(index) >= danger.size()) continue;
     int32_t& d = danger[static_cast<size_t>(index)];
-    d = rc < AI_VALUE_CLOSED ? AI_DANGER_DEATH : Saturate(static_cast<int64_t>(d) + rc);
+    d = rc < AI_VALUE_CLOSED ? AI_DANGER_DEATH : SaturateToInt32(static_cast<int64_t>(d) + rc);
     IdleWhenDue();
   }
 }
@@ -300,7 +297,7 @@ void AISpreadCandidateValues(type_hero& hero, std::vector<int32_t>& valueMap,
     if (index < 0 || static_cast<size_t>(index) >= valueMap.size()) continue;
     if (!AIExplored(candidate.position, gCurrentPlayerIndex)) {
       valueMap[static_cast<size_t>(index)] =
-          Saturate(static_cast<int64_t>(valueMap[static_cast<size_t>(index)]) + candidate.value);
+          SaturateToInt32(static_cast<int64_t>(valueMap[static_cast<size_t>(index)]) + candidate.value);
       continue;
     }
     type_map_cell* mapCell = gpGame->map.GetCell(candidate.position);
@@ -330,7 +327,7 @@ void AISpreadCandidateValues(type_hero& hero, std::vector<int32_t>& valueMap,
       const int64_t add = c->cost > base
                               ? static_cast<int64_t>(candidate.value) * 300 / (c->cost - base + 300)
                               : candidate.value;
-      valueMap[static_cast<size_t>(at)] = Saturate(valueMap[static_cast<size_t>(at)] + add);
+      valueMap[static_cast<size_t>(at)] = SaturateToInt32(valueMap[static_cast<size_t>(at)] + add);
     }
     SetRectangle(local, 0, -1);
   }
@@ -365,15 +362,15 @@ int32_t AIScoreCandidate(type_AI_target& candidate, const type_hero& hero,
     if (advManager::FindAdjacentMonster(gpGame->map, candidate.position, monster, scored->guardPosition))
       r += AIMapObjectValue(hero, candidate.cost, monster);
   }
-  const int32_t raw = Saturate(r);
+  const int32_t raw = SaturateToInt32(r);
   if (raw < 1) return raw;
   if (hero.destinationX >= 0 &&
       PositionsEqual(candidate.position,
                      PackPosition(hero.destinationX, hero.destinationY, hero.destinationLevel))) {
     candidate.final = hero.aiRouteMark;
-    return Saturate(20 + static_cast<int64_t>(1.5 * raw));
+    return SaturateToInt32(20 + static_cast<int64_t>(1.5 * raw));
   }
-  return std::max<int32_t>(1, Saturate(static_cast<int64_t>(raw) * AIRandomFactor() / 100));
+  return std::max<int32_t>(1, SaturateToInt32(static_cast<int64_t>(raw) * AIRandomFactor() / 100));
 }
 
 void AIStepOffObject(type_AI_target& target, type_hero& hero, int32_t& costOut, const searchArray& search) {
@@ -488,7 +485,7 @@ int32_t AIChooseHeroDestination(type_hero& hero, int32_t budget, type_AI_target&
   } else {
     const type_search_cell* cell = search.GetCellAt(target.position, 0);
     bestCost = target.cost;
-    bestScore = bestCost > 100 ? Saturate(static_cast<int64_t>(value) * 100 / bestCost) : value;
+    bestScore = bestCost > 100 ? SaturateToInt32(static_cast<int64_t>(value) * 100 / bestCost) : value;
     bool direct = cell && ((PositionsEqual(cell->predecessor, home)) || cell->cost <= threshold);
     if ((cell && cell->weightedCost > cell->cost) || bestScore < 0 || noTowns) direct = false;
     target.direct = direct ? 1 : 0;

@@ -122,8 +122,7 @@ int32_t AIHeroValueAtTown(type_town& town, type_hero& hero, searchArray& search)
     }
     if (type_search_cell* guard = cell && cell->score < 0 ? GuardCell(search, *cell) : nullptr) {
       if (std::find(guards.begin(), guards.end(), guard) == guards.end()) guards.push_back(guard);
-      guard->score = static_cast<int32_t>(
-          std::clamp<int64_t>(static_cast<int64_t>(guard->score) + candidate.value, INT32_MIN, INT32_MAX));
+      guard->score = SaturateToInt32(static_cast<int64_t>(guard->score) + candidate.value);
       continue;
     }
     sum += candidate.value;
@@ -149,7 +148,7 @@ int32_t AIHeroValueAtTown(type_town& town, type_hero& hero, searchArray& search)
   hero.army = keptArmy;
   std::copy(keptResources, keptResources + 7, kingdom.resources);
   std::copy(keptPools, keptPools + TOWN_DWELLINGS, town.recruitPool);
-  return static_cast<int32_t>(std::clamp<int64_t>((best + sum) / shared, INT32_MIN, INT32_MAX));
+  return SaturateToInt32((best + sum) / shared);
 }
 
 bool AIHireAtBestTown(int p, type_hero& hero) {
@@ -195,7 +194,7 @@ bool AIHireAtBestTown(int p, type_hero& hero) {
   }
   if (!bestTown) return false;
   gAILastHire.town = bestTown->id;
-  gAILastHire.townValue = static_cast<int32_t>(std::clamp<int64_t>(best, INT32_MIN, INT32_MAX));
+  gAILastHire.townValue = SaturateToInt32(best);
   if (!bestTown->Built(kTavern) &&
       !(bestTown->BuyBuilding(kTavern) && kingdom.resources[RESOURCE_GOLD] >= AI_HERO_PRICE))
     return false;

@@ -366,7 +366,7 @@ int32_t AIBuildingValuePerCost(type_AI_player& record, int32_t value, const int3
   double sum = 0;
   for (int r = 0; r < 7; ++r) sum = TruncToInt32(sum + cost[r] * record.resourceWeights[r]);
   const int64_t s = std::max<int64_t>(1, static_cast<int64_t>(sum));
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} * 1000 / s, INT32_MIN, INT32_MAX));
+  return SaturateToInt32(int64_t{value} * 1000 / s);
 }
 
 void AISpreadChainScore(int32_t scores[64], int32_t score, uint64_t buildings) {
@@ -576,7 +576,7 @@ void ShareResourcesWithAllies(type_AI_player& record, int ally) {
       if (s < (r == RESOURCE_GOLD ? 1000 : 5) || s < int64_t{5} * to.resources[r]) s = 0;
       s = std::max<int64_t>(s, 0);
     }
-    spare[r] = static_cast<int32_t>(std::clamp<int64_t>(s, INT32_MIN, INT32_MAX));
+    spare[r] = SaturateToInt32(s);
     if (spare[r] > 0) any = true;
   }
   if (!any) return;

@@ -31,11 +31,6 @@ constexpr int kRaisedKind = 56;
 constexpr int kLastRound = 4;
 constexpr int kWallShooter = 35;
 
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 bool IsHumanSeat(int owner) {
   return gpGame && owner >= 0 && owner < MAX_PLAYERS && gpGame->players[owner].humanSeat != 0;
 }
@@ -46,8 +41,8 @@ int32_t CasterPower(const type_hero* hero) {
 
 int32_t BaseDamage(const type_AI_spell_candidate& choice) {
   const type_spell& spell = gSpellTable[choice.spell];
-  return Clamp32(static_cast<int64_t>(spell.powerFactor) * choice.power +
-                 spell.values[std::clamp(choice.schoolLevel, 0, 3)]);
+  return SaturateToInt32(static_cast<int64_t>(spell.powerFactor) * choice.power +
+                         spell.values[std::clamp(choice.schoolLevel, 0, 3)]);
 }
 
 bool SingleTarget(const type_AI_spell_candidate& choice) {
@@ -67,7 +62,7 @@ void Hurt(type_sim_stack& stack, int32_t damage, int32_t& total) {
 int32_t WeightedStrength(const type_sim_army& side) {
   int64_t sum = 0;
   for (const type_sim_stack& s : side.stacks) sum += TruncToInt32(s.strength * s.durability);
-  return Clamp32(sum);
+  return SaturateToInt32(sum);
 }
 
 int FastestLiving(const type_sim_army& side) {
@@ -117,7 +112,7 @@ int32_t type_sim_stack::RaiseValue(const type_AI_spell_candidate& choice, const 
   if (caster)
     hitPoints += caster->GetSpellSpecialtyBonus(choice.spell, gCreatureTable[kind].level, BaseDamage(choice));
   const int32_t raised = TruncToInt32(static_cast<double>(hitPoints) * valuePerHitPoint) / Divisor();
-  return Clamp32(static_cast<int64_t>(unitValue) * std::min(raised, startCount - count));
+  return SaturateToInt32(static_cast<int64_t>(unitValue) * std::min(raised, startCount - count));
 }
 
 int32_t type_sim_stack::DamageValue(int spell, int32_t baseDamage, const type_hero* caster,
@@ -207,8 +202,8 @@ void type_sim_army::BuildStacks(double sideFactor) {
       s.arrivalRound = std::min(kLastRound, (speed + (7 - approachBonus) * 2) / speed);
       if (!(creature.flags & CREATURE_FLIES)) s.arrivalRound = std::max<int>(s.arrivalRound, wallDelay);
     }
-    s.strength = Clamp32(static_cast<int64_t>(s.unitValue) * s.count);
-    total = Clamp32(static_cast<int64_t>(total) + s.strength);
+    s.strength = SaturateToInt32(static_cast<int64_t>(s.unitValue) * s.count);
+    total = SaturateToInt32(static_cast<int64_t>(total) + s.strength);
     stacks.push_back(s);
   }
   std::stable_sort(stacks.begin(), stacks.end(), [](const type_sim_stack& a, const type_sim_stack& b) {
@@ -256,7 +251,7 @@ int32_t type_sim_army::ChainValue(const type_AI_spell_candidate& choice, const t
     hit |= 1u << next;
     from = next;
   }
-  return Clamp32(value);
+  return SaturateToInt32(value);
 }
 
 int32_t type_sim_army::AdjacentValue(const type_AI_spell_candidate& choice, const type_sim_army& enemy,
@@ -272,7 +267,7 @@ int32_t type_sim_army::AdjacentValue(const type_AI_spell_candidate& choice, cons
     value += v;
     --count;
   }
-  return Clamp32(value);
+  return SaturateToInt32(value);
 }
 
 namespace {
@@ -297,7 +292,7 @@ void type_sim_army::ChooseDamageTarget(type_AI_spell_candidate& choice, const ty
   int64_t value = best;
   if (choice.spell == kSpellChainLightning) value += ChainValue(choice, enemy);
   if (const int n = NeighboursHit(choice.spell)) value += AdjacentValue(choice, enemy, n);
-  choice.value = Clamp32(value);
+  choice.value = SaturateToInt32(value);
 }
 
 void type_sim_army::ApplyChain(const type_AI_spell_candidate& choice, type_sim_army& enemy) const {
@@ -346,7 +341,7 @@ int32_t type_sim_army::MassDamageValue(const type_AI_spell_candidate& choice, co
   const int32_t damage = BaseDamage(choice);
   int64_t value = 0;
   for (const type_sim_stack& s : stacks) value += s.DamageValue(choice.spell, damage, caster, hero);
-  return Clamp32(value);
+  return SaturateToInt32(value);
 }
 
 void type_sim_army::ApplyMassDamage(const type_AI_spell_candidate& choice, const type_hero* caster) {
@@ -369,7 +364,7 @@ int32_t type_sim_army::ModifierValueOnSide(type_AI_spell_candidate& choice, cons
   } else {
     for (const type_sim_stack& s : stacks) value += s.ModifierValue(choice, caster, hero);
   }
-  return Clamp32(value);
+  return SaturateToInt32(value);
 }
 
 void type_sim_army::ChooseModifier(type_AI_spell_candidate& choice, const type_sim_army& enemy) const {
@@ -389,7 +384,7 @@ void type_sim_army::ChooseModifier(type_AI_spell_candidate& choice, const type_s
       }
     }
     choice.target = own;
-    choice.value = Clamp32(value);
+    choice.value = SaturateToInt32(value);
     return;
   }
   int target = -1;
@@ -408,9 +403,9 @@ void type_sim_army::ApplyModifier(const type_AI_spell_candidate& choice, const t
     const int64_t n = static_cast<int64_t>(s.unitValue) * c / s.strength;
     const double hitPoints = s.valuePerHitPoint > 0 ? s.strength / s.valuePerHitPoint : 0.0;
     const int32_t change = raise ? c : -std::min(c, s.strength);
-    s.unitValue = Clamp32(s.unitValue + (raise ? n : -n));
+    s.unitValue = SaturateToInt32(s.unitValue + (raise ? n : -n));
     s.strength += change;
-    total = Clamp32(static_cast<int64_t>(total) + change);
+    total = SaturateToInt32(static_cast<int64_t>(total) + change);
     if (hitPoints > 0) s.valuePerHitPoint = s.strength / hitPoints;
   }
 }
@@ -507,10 +502,10 @@ int type_sim_army::CastBestSpell(type_sim_army& enemy, int round) {
       if (best.target >= 0) {
         type_sim_stack& s = stacks[best.target];
         const int32_t raised = best.value / s.Divisor();
-        s.count = Clamp32(static_cast<int64_t>(s.count) + raised);
-        const int32_t gain = Clamp32(static_cast<int64_t>(raised) * s.unitValue);
-        s.strength = Clamp32(static_cast<int64_t>(s.strength) + gain);
-        total = Clamp32(static_cast<int64_t>(total) + gain);
+        s.count = SaturateToInt32(static_cast<int64_t>(s.count) + raised);
+        const int32_t gain = SaturateToInt32(static_cast<int64_t>(raised) * s.unitValue);
+        s.strength = SaturateToInt32(static_cast<int64_t>(s.strength) + gain);
+        total = SaturateToInt32(static_cast<int64_t>(total) + gain);
       }
       break;
     default:
@@ -568,7 +563,7 @@ int32_t type_sim_army::DamageOutput(int round, bool rangedAsMelee) const {
     const double share = s.arrivalRound == 0 && !rangedAsMelee ? s.rangedShare : s.meleeShare;
     sum += TruncToInt32(static_cast<double>(s.count) * s.unitValue * share);
   }
-  return Clamp32(sum);
+  return SaturateToInt32(sum);
 }
 
 void type_sim_army::TakeDamage(int32_t damage, int lastRound) {
@@ -744,7 +739,7 @@ int32_t EstimateBattleOutcome(const type_hero& hero, const type_hero* enemyHero,
     if (gpGame->loss.kind == LOSS_LOSE_HERO && gpGame->loss.targetHero == enemyHero->id)
       result += AI_VICTORY_TARGET_VALUE;
   }
-  return Clamp32(result);
+  return SaturateToInt32(result);
 }
 
 namespace {

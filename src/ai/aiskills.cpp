@@ -8,6 +8,7 @@
 #include "ai/aimapstats.h"
 #include "ai/aispellvalue.h"
 #include "ai/aivaluation.h"
+#include "base/saturate.h"
 #include "game/creature.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -47,10 +48,6 @@ int64_t ShootersValue(const type_army& army) {
   return sum;
 }
 
-int Saturated(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 bool AIClassMayLearn(const type_hero& hero, int skill) {
@@ -85,32 +82,32 @@ int AISecondarySkillValue(const type_hero& hero, int s, bool withArmy) {
   const bool wisdom = hero.GetSkillLevel(SKILL_WISDOM) > 0;
   switch (s) {
     case 0:
-      return Saturated(static_cast<int64_t>(static_cast<double>(B) * gAIMapStatistics.slow[a] * 0.25));
+      return SaturateToInt32(static_cast<int64_t>(static_cast<double>(B) * gAIMapStatistics.slow[a] * 0.25));
     case 1:
-      return Saturated(S * kArcheryPercent[a] / 100);
+      return SaturateToInt32(S * kArcheryPercent[a] / 100);
     case 2:
-      return Saturated(B / 10);
+      return SaturateToInt32(B / 10);
     case 3:
     case 12:
     case 21:
-      return Saturated(B / 20);
+      return SaturateToInt32(B / 20);
     case 4:
-      return Saturated(B / 100);
+      return SaturateToInt32(B / 100);
     case 5:
-      return Saturated(static_cast<int64_t>(static_cast<double>(B) * gAIMapStatistics.water * 0.5));
+      return SaturateToInt32(static_cast<int64_t>(static_cast<double>(B) * gAIMapStatistics.water * 0.5));
     case 6:
     case 9:
     case 19:
-      return Saturated(B / 50);
+      return SaturateToInt32(B / 50);
     case 7:
-      return withArmy ? Saturated(P * pw / 2) : 25 * pw;
+      return withArmy ? SaturateToInt32(P * pw / 2) : 25 * pw;
     case 8:
-      return withArmy ? Saturated(K / 10) : 1;
+      return withArmy ? SaturateToInt32(K / 10) : 1;
     case 10:
-      return Saturated(B / 8);
+      return SaturateToInt32(B / 8);
     case 11:
       if (!wisdom) return 0;
-      return withArmy ? Saturated(P / 5) : 2;
+      return withArmy ? SaturateToInt32(P / 5) : 2;
     case 13:
       return withArmy ? static_cast<int>(kEstatesGold[a] * GoldWeight(hero)) : kEstatesGold[a];
     case 14:
@@ -121,19 +118,19 @@ int AISecondarySkillValue(const type_hero& hero, int s, bool withArmy) {
       return wisdom ? 10 * pw : kSchoolWithoutWisdom[s - 14];
     case 18:
       if (!wisdom) return 0;
-      return withArmy ? Saturated(P * pw / 10) : 5 * pw;
+      return withArmy ? SaturateToInt32(P * pw / 10) : 5 * pw;
     case 20:
       if (withArmy && !hero.IsWearing(4)) return 0;
       return 10 * ClampedAttack(hero.primarySkill[0]);
     case 22:
     case 23:
-      return Saturated(B * 7 / 100);
+      return SaturateToInt32(B * 7 / 100);
     case 24:
-      return withArmy ? Saturated(kn * K / 4) : 10 * kn;
+      return withArmy ? SaturateToInt32(kn * K / 4) : 10 * kn;
     case 25:
-      return withArmy ? Saturated(P * pw / 20) : 2 * pw;
+      return withArmy ? SaturateToInt32(P * pw / 20) : 2 * pw;
     case 26:
-      return Saturated(B / 40);
+      return SaturateToInt32(B / 40);
     case 27:
       return withArmy && !hero.IsWearing(6) ? 0 : 250;
     default:

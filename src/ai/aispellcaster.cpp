@@ -43,10 +43,6 @@ constexpr int kHypnosisRounds[4] = {1, 1, 2, 3};
 constexpr double kMoralePositive = 0.0173;
 constexpr double kMoraleNegative = -0.0833;
 
-int Clamp32(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 bool Living(const type_battle_stack& s) {
   return s.kind >= 0 && s.count > 0 && !s.IsGone();
 }
@@ -173,17 +169,18 @@ void type_AI_spellcaster::BuildThreatTables() {
         const int damage = StrikeDamage(q, r, false);
         ThreatEntry& e = melee_[i];
         ++e.count;
-        e.total = Clamp32(static_cast<int64_t>(e.total) + damage);
+        e.total = SaturateToInt32(static_cast<int64_t>(e.total) + damage);
         if (!e.attacker || damage > e.damage) {
           e.attacker = &q;
           e.damage = damage;
         }
       } else {
         int damage = StrikeDamage(q, r, true);
-        if (q.creature.flags & CREATURE_STRIKES_TWICE) damage = Clamp32(2 * static_cast<int64_t>(damage));
+        if (q.creature.flags & CREATURE_STRIKES_TWICE)
+          damage = SaturateToInt32(2 * static_cast<int64_t>(damage));
         ThreatEntry& e = ranged_[i];
         ++e.count;
-        e.total = Clamp32(static_cast<int64_t>(e.total) + damage);
+        e.total = SaturateToInt32(static_cast<int64_t>(e.total) + damage);
         if (!e.attacker || damage > e.damage) {
           e.attacker = &q;
           e.damage = damage;
@@ -271,7 +268,8 @@ bool type_AI_spellcaster::InThreat(const type_battle_stack& s) const {
 }
 
 int type_AI_spellcaster::BaseDamage(int spell, int level, int power) const {
-  return Clamp32(static_cast<int64_t>(gSpellTable[spell].powerFactor) * power + SpellLevelValue(spell, level));
+  return SaturateToInt32(static_cast<int64_t>(gSpellTable[spell].powerFactor) * power +
+                         SpellLevelValue(spell, level));
 }
 
 int type_AI_spellcaster::DamageOnStack(int spell, int base, const type_battle_stack& s) const {
@@ -346,12 +344,13 @@ int type_AI_spellcaster::HeroSpellShield(const type_battle_stack& s, uint32_t sc
     if (enemy->GetSpellCost(spell, manager_.armies[side_], manager_.magicPlains != 0) > enemy->spellPoints) continue;
     const int level = manager_.magicPlains ? 3 : enemy->GetSpellSchoolLevel(spell, false);
     const int base =
-        Clamp32(static_cast<int64_t>(record.powerFactor) * manager_.sidePower[otherSide_] + SpellLevelValue(spell, level));
+        SaturateToInt32(static_cast<int64_t>(record.powerFactor) * manager_.sidePower[otherSide_] +
+                        SpellLevelValue(spell, level));
     int v = enemy->GetSpellDamage(spell, base, gCreatureTable[s.kind].level);
     v = ModifySpellDamageForCreature(v, spell, s.kind);
     v = ApplySpellProtection(v, spell, s);
     const int w = std::min(health, v);
-    const int kept = Clamp32(static_cast<int64_t>(remaining) * v / 100);
+    const int kept = SaturateToInt32(static_cast<int64_t>(remaining) * v / 100);
     if (kept >= w) continue;
     const int prevented = TruncToInt32(chance * static_cast<double>(w - kept));
     best = std::max(best, view_.LossValue(s, prevented, s.CanShoot(), false));
@@ -374,7 +373,7 @@ int type_AI_spellcaster::SpeedValue(const type_battle_stack& s, int bonus, int d
     const int64_t f = F(s);
     value += (c - e + 1) * f / c - (c - std::min(c + 1, k) + 1) * f / c;
   }
-  return Clamp32(value);
+  return SaturateToInt32(value);
 }
 
 int type_AI_spellcaster::SlowValue(const type_battle_stack& s, int level, int duration) const {
@@ -404,7 +403,7 @@ int type_AI_spellcaster::SlowValue(const type_battle_stack& s, int level, int du
     const int64_t f = F(s);
     value += (c - k + 1) * f / c - f * (c - std::min(c + 1, m + k) + 1) / c;
   }
-  return Clamp32(value);
+  return SaturateToInt32(value);
 }
 
 int type_AI_spellcaster::ThreatAttackValue(const type_battle_stack& s, const type_battle_stack& p) const {
@@ -489,7 +488,7 @@ int type_AI_spellcaster::ValueFireShield(type_battle_stack& s, int spell, int le
   if (!e.attacker || (e.attacker->creature.flags & kFireShieldImmune)) return 0;
   const type_battle_stack& a = *e.attacker;
   const int strike = EstimateStackDamage(a, &s, false, a.count, false, 0);
-  const int returned = std::min(Clamp32(static_cast<int64_t>(v) * strike / 100), Health(s));
+  const int returned = std::min(SaturateToInt32(static_cast<int64_t>(v) * strike / 100), Health(s));
   const int h = EstimateStackDamage(s, &a, false, s.count, false, 0);
   if (h <= 0) return 0;
   return AttackBoostFull(s, a, duration, (static_cast<double>(h) + static_cast<double>(returned) * e.count) / h);
@@ -584,7 +583,7 @@ int type_AI_spellcaster::ValuePrayer(type_battle_stack& s, int spell, int level,
   int64_t v = DefenceRaiseValue(s, spell, level, duration);
   v += SpeedValue(s, SpellLevelValue(spell, level), duration);
   if (Target(s) && s.GetTurnsToReachThreat() == 1) v += AttackRaiseValue(s, spell, level, duration);
-  return Clamp32(v);
+  return SaturateToInt32(v);
 }
 
 int type_AI_spellcaster::ValueMirth(type_battle_stack& s, int spell, int level, int, int duration, bool) {
@@ -614,7 +613,7 @@ int type_AI_spellcaster::ValueFortune(type_battle_stack& s, int spell, int level
   int64_t value = 0;
   if (luck < 0) value = static_cast<int64_t>(luck + b <= 0 ? b : -luck) * AttackBoost(s, t, g / 2, duration, 2.0) / 24;
   if (luck + b > 0) value += static_cast<int64_t>(luck < 0 ? luck + b : b) * AttackBoost(s, t, g, duration, 2.0) / 24;
-  return Clamp32(value);
+  return SaturateToInt32(value);
 }
 
 int type_AI_spellcaster::ValueMisfortune(type_battle_stack& s, int spell, int level, int, int duration, bool chance) {
@@ -685,7 +684,7 @@ int type_AI_spellcaster::ValueBerserk(type_battle_stack& s, int, int, int, int, 
   for (type_stack_link link : closest) {
     if (const type_battle_stack* p = GetLinkedStack(link)) sum += ThreatAttackValue(s, *p);
   }
-  return Clamp32(sum / static_cast<int64_t>(closest.size()));
+  return SaturateToInt32(sum / static_cast<int64_t>(closest.size()));
 }
 
 int type_AI_spellcaster::ValueHypnotise(type_battle_stack& s, int, int level, int, int, bool) {
@@ -818,7 +817,7 @@ int type_AI_spellcaster::EffectsRemovalValue(type_battle_stack& copy, bool harmf
       sum += (other.*op)(copy, effect, level, left, left, false);
     }
   }
-  return Clamp32(sum);
+  return SaturateToInt32(sum);
 }
 
 // --- evaluations ---
@@ -830,7 +829,7 @@ void type_AI_spellcaster::EvaluateSingleTarget(type_AI_spell_candidate& c, int s
     if (!Eligible(c.spell, s)) continue;
     int h = (this->*op)(s, c.spell, c.schoolLevel, c.power, c.duration, c.applySuccessChance != 0);
     if (side != side_ && s.HasEffect(kSpellBacklash) && h > 0 && c.spell != kSpellDispel)
-      h = Clamp32(static_cast<int64_t>(50 - s.mirrorChance) * h * 2 / 100);
+      h = SaturateToInt32(static_cast<int64_t>(50 - s.mirrorChance) * h * 2 / 100);
     if (h > c.value) {
       c.value = h;
       c.target = s.hex;
@@ -854,7 +853,7 @@ void type_AI_spellcaster::EvaluateMass(type_AI_spell_candidate& c, int side) {
     if (!Eligible(c.spell, s)) continue;
     sum += (this->*op)(s, c.spell, c.schoolLevel, c.power, c.duration, c.applySuccessChance != 0);
   }
-  c.value = Clamp32(sum);
+  c.value = SaturateToInt32(sum);
   c.timely = 1;
 }
 
@@ -891,7 +890,7 @@ void type_AI_spellcaster::EvaluateSpell(type_AI_spell_candidate& c) {
       EvaluateMass(c, side_);
       const int own = c.value;
       EvaluateMass(c, otherSide_);
-      c.value = Clamp32(static_cast<int64_t>(own) + c.value);
+      c.value = SaturateToInt32(static_cast<int64_t>(own) + c.value);
     }
     return;
   }
@@ -906,7 +905,7 @@ void type_AI_spellcaster::EvaluateSpell(type_AI_spell_candidate& c) {
       } else {
         const int own = c.value;
         EvaluateSide(c, otherSide_);
-        c.value = Clamp32(static_cast<int64_t>(own) + c.value);
+        c.value = SaturateToInt32(static_cast<int64_t>(own) + c.value);
       }
       break;
     }
@@ -931,7 +930,7 @@ void type_AI_spellcaster::EvaluateArea(type_AI_spell_candidate& c) {
       const int loss = DamageOnStack(c.spell, base, *s);
       (s->GetControllingSide() == side_ ? own : enemy) += loss;
     }
-    const int o = Clamp32(own), e = Clamp32(enemy);
+    const int o = SaturateToInt32(own), e = SaturateToInt32(enemy);
     const int worth = AcceptLosses(o, e) ? e - std::max(o, 0) : 0;
     if (worth > c.value) {
       c.value = worth;
@@ -959,7 +958,7 @@ void type_AI_spellcaster::EvaluateChain(type_AI_spell_candidate& c) {
       const int next = manager_.FindChainLightningTarget(*struck, false);
       struck = IsHexOnField(next) ? manager_.hexes[next].GetStack() : nullptr;
     }
-    const int o = Clamp32(own), e = Clamp32(enemy);
+    const int o = SaturateToInt32(own), e = SaturateToInt32(enemy);
     const int worth = AcceptLosses(o, e) ? e - std::max(o, 0) : 0;
     if (worth > c.value) {
       c.value = worth;
@@ -978,7 +977,7 @@ void type_AI_spellcaster::EvaluateMassDamage(type_AI_spell_candidate& c) {
       (sd == side_ ? own : enemy) += DamageOnStack(c.spell, base, s);
     }
   }
-  const int o = Clamp32(own), e = Clamp32(enemy);
+  const int o = SaturateToInt32(own), e = SaturateToInt32(enemy);
   c.value = AcceptLosses(o, e) ? e - std::max(o, 0) : 0;
   c.timely = 1;
 }
@@ -1119,7 +1118,7 @@ void type_AI_spellcaster::EvaluateSummoning(type_AI_spell_candidate& c) {
   const int summoned = manager_.summonedKind[side_];
   if (summoned >= 0 && summoned != kind) return;
   const int64_t unit = view_.outnumbered ? 1000 : gCreatureTable[kind].combatValue;
-  c.value = Clamp32(static_cast<int64_t>(SpellLevelValue(c.spell, c.schoolLevel)) * c.power * unit);
+  c.value = SaturateToInt32(static_cast<int64_t>(SpellLevelValue(c.spell, c.schoolLevel)) * c.power * unit);
   c.timely = 1;
 }
 
@@ -1167,7 +1166,7 @@ bool type_AI_spellcaster::CastBestSpell(bool leaving) {
     }
     const int r = BattleRand("computer spell choice") % 26;
     v = v * (75 + r) / 100;
-    c.value = Clamp32(v);
+    c.value = SaturateToInt32(v);
     if (gAICombatTrace.spellCandidate) gAICombatTrace.spellCandidate(spell, c.value, c.target, c.timely != 0);
     if (!found || c.value > best.value) {
       best = c;
@@ -1201,7 +1200,7 @@ int type_AI_spellcaster::RandomSpellAbilityValue(type_battle_stack& stack) {
     sum += AbilityValue(stack, spell);
     ++useful;
   }
-  return useful ? Clamp32(sum / useful) : 0;
+  return useful ? SaturateToInt32(sum / useful) : 0;
 }
 
 int type_AI_spellcaster::BloodlustAbilityValue(type_battle_stack& stack) {

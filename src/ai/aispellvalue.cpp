@@ -124,7 +124,7 @@ int32_t type_AI_spell_evaluator::StackBoostValue(int spell, int level, int casts
     if (record.targetSide <= 0 || GetSpellEffectFactor(spell, stacks[i].kind, &hero, &hero) != 0.0f)
       sum += w * stacks[i].value * turns;
   }
-  return static_cast<int32_t>(std::clamp<int64_t>(sum / 700, INT32_MIN, INT32_MAX));
+  return SaturateToInt32(sum / 700);
 }
 
 int32_t type_AI_spell_evaluator::BoundedEffectValue(int64_t amount, int casts) const {

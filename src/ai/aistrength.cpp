@@ -1,8 +1,8 @@
 #include "ai/aistrength.h"
 
-#include <climits>
 #include <cmath>
 
+#include "base/saturate.h"
 #include "game/creature.h"
 #include "game/hero.h"
 
@@ -13,7 +13,5 @@ int GetHeroArmyStrength(const type_hero& hero) {
     sum += static_cast<int64_t>(hero.army.count[i]) * gCreatureTable[hero.army.kind[i]].armyValue;
   }
   const float strength = static_cast<float>(sum) * hero.GetAttackDefenseFactor();
-  if (strength >= static_cast<float>(INT_MAX)) return INT_MAX;
-  if (strength <= static_cast<float>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(strength);
+  return TruncToInt32(strength);
 }

@@ -7,6 +7,7 @@
 #include "ai/aicombatview.h"
 #include "ai/aisimbattle.h"
 #include "ai/aispellcaster.h"
+#include "base/saturate.h"
 #include "combat/battleactions.h"
 #include "combat/battleattack.h"
 #include "combat/battlerandom.h"
@@ -105,8 +106,7 @@ int AIAreaShotValue(combatManager& manager, const type_battle_stack& shooter, in
       sum += view.ShotValue(shooter, *s);
     }
   }
-  return static_cast<int>(
-      std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return SaturateToInt32(sum);
 }
 
 type_battle_stack* AIChooseShotTarget(combatManager& manager, type_battle_stack& shooter,
@@ -350,8 +350,7 @@ bool AIPlanMeleeAction(combatManager& manager, type_battle_stack& stack, bool pl
     }
     if (l < 0 && strong1 && v < danger[static_cast<size_t>(standing)]) continue;
     const int r = 75 + BattleRand("tactics factor") % 26;
-    const int f = static_cast<int>(
-        std::clamp<int64_t>(l * r / 100, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    const int f = SaturateToInt32(l * r / 100);
     bool take = false;
     if (!best.target) {
       take = true;

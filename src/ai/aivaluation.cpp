@@ -10,15 +10,16 @@
 #include "adventure/visitrecords.h"
 #include "ai/aiarmy.h"
 #include "ai/aiartifactvalue.h"
-#include "ai/aikingdom.h"
 #include "ai/aidestinations.h"
 #include "ai/aihooks.h"
+#include "ai/aikingdom.h"
 #include "ai/aisearch.h"
-#include "ai/aiskills.h"
 #include "ai/aisimbattle.h"
+#include "ai/aiskills.h"
 #include "ai/aispellvalue.h"
 #include "ai/aitactics.h"
 #include "ai/aiturn.h"
+#include "base/saturate.h"
 #include "game/artifact.h"
 #include "game/buildings.h"
 #include "game/creature.h"
@@ -48,11 +49,12 @@ constexpr int kFullBackpack = HERO_BACKPACK_SIZE;
 constexpr uint32_t kNonLiving = 0x40000;
 constexpr uint32_t kShooter = 0x4;
 
+// The valuation mixes whole sums and real products; each comes back to 32 bits by the shared rules.
 int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  return SaturateToInt32(v);
 }
 int32_t Clamp32(double v) {
-  return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+  return TruncToInt32(v);
 }
 
 // Each term as it enters a sum, for whoever keeps them.

@@ -15,6 +15,7 @@
 #include "ai/aiskills.h"
 #include "ai/aiturn.h"
 #include "ai/aivaluation.h"
+#include "base/saturate.h"
 #include "game/artifact.h"
 #include "game/buildings.h"
 #include "game/creature.h"
@@ -127,7 +128,7 @@ void AIUpgradeInTown(type_hero& hero, type_town& town) {
         const int64_t p = static_cast<int64_t>(hero.army.count[slot]) *
                           (gCreatureTable[upgrade].cost[r] - gCreatureTable[base].cost[r]);
         if (p > INT32_MAX) fits = false;
-        price[r] = static_cast<int32_t>(std::clamp<int64_t>(p, INT32_MIN, INT32_MAX));
+        price[r] = SaturateToInt32(p);
       }
       if (!fits || !CanPay(*current, price)) continue;
       Pay(*current, price);

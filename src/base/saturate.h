@@ -15,3 +15,11 @@ constexpr int32_t TruncToInt32(double v) {
     return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(v);
 }
+
+// A 64-bit sum or product back in 32 bits, held at the nearest limit: counts times values and sums of
+// many such pass the range, and a plain narrowing would wrap them to the other sign. Any thread.
+constexpr int32_t SaturateToInt32(int64_t v) {
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(v);
+}

@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "base/saturate.h"
 #include "combat/battlebeam.h"
 #include "combat/battlerandom.h"
 #include "combat/battlestack.h"
@@ -66,10 +67,6 @@ constexpr int kAnimDrain = 74;
 constexpr int kAnimLightning = 1;
 constexpr int kAnimLightningReaction = 49;
 constexpr int kAnimStare = 80;
-
-int Clamp32(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 bool Shown() {
   return gpCombatManager && gpCombatManager->presented;
@@ -319,7 +316,8 @@ void type_battle_stack::Shoot(type_battle_stack& target) {
       else if (kindOf->kind != victim->kind) oneKind = false;
     }
     manager.PlayReactions(animation, true);
-    manager.LogDamage(GetName(), count, Clamp32(total), oneKind ? kindOf : nullptr, Clamp32(deaths));
+    manager.LogDamage(GetName(), count, SaturateToInt32(total), oneKind ? kindOf : nullptr,
+                      SaturateToInt32(deaths));
     return;
   }
   int done = 0, killed = 0;
@@ -413,7 +411,7 @@ bool type_battle_stack::Strike(type_battle_stack& target, int direction) {
     if (breath) {
       int breathDamage = 0, breathDeaths = 0;
       DealDamage(*breath, &breathDamage, &breathDeaths, false);
-      damageDone = Clamp32(static_cast<int64_t>(damageDone) + breathDamage);
+      damageDone = SaturateToInt32(static_cast<int64_t>(damageDone) + breathDamage);
       deaths += breathDeaths;
     }
   }
@@ -456,10 +454,11 @@ void type_battle_stack::StrikeAllAround(uint8_t skipMask, int* damageOut, int* d
     if (!kindOf) kindOf = victim;
     else if (kindOf->kind != victim->kind) oneKind = false;
   }
-  if (damageOut) *damageOut = Clamp32(total);
-  if (deathsOut) *deathsOut = Clamp32(deaths);
-  if (fireShieldOut) *fireShieldOut = Clamp32(fire);
-  gpCombatManager->LogDamage(GetName(), count, Clamp32(total), oneKind ? kindOf : nullptr, Clamp32(deaths));
+  if (damageOut) *damageOut = SaturateToInt32(total);
+  if (deathsOut) *deathsOut = SaturateToInt32(deaths);
+  if (fireShieldOut) *fireShieldOut = SaturateToInt32(fire);
+  gpCombatManager->LogDamage(GetName(), count, SaturateToInt32(total), oneKind ? kindOf : nullptr,
+                             SaturateToInt32(deaths));
 }
 
 // --- what a blow carries -----------------------------------------------------------------------
@@ -553,12 +552,14 @@ void type_battle_stack::ApplyAfterAttackEffects(type_battle_stack& target, int d
         revived = (-top + hp - 1) / hp;
         top += revived * hp;
       }
-      count = Clamp32(count + revived);
+      count = SaturateToInt32(count + revived);
       damage = static_cast<int32_t>(top);
       if (shown) {
         std::string text = Text(countBefore == 1 ? kLineDrainOne : kLineDrainMany,
-                                {GetNameForCount(countBefore), Clamp32(h), target.GetNameForCount(target.count + deaths)});
-        if (revived > 0) text += Text(revived == 1 ? kLineRevivedOne : kLineRevivedMany, {Clamp32(revived)});
+                                {GetNameForCount(countBefore), SaturateToInt32(h),
+                                 target.GetNameForCount(target.count + deaths)});
+        if (revived > 0)
+          text += Text(revived == 1 ? kLineRevivedOne : kLineRevivedMany, {SaturateToInt32(revived)});
         Log(text);
         Effect(kAnimDrain, *this, "DrainLif.wav");
       }
@@ -577,7 +578,7 @@ void type_battle_stack::ApplyAfterAttackEffects(type_battle_stack& target, int d
         case 117: amount /= 20; break;
         default: break;
       }
-      const int protectedAmount = ApplySpellProtection(Clamp32(amount), kSpellLightningBolt, target);
+      const int protectedAmount = ApplySpellProtection(SaturateToInt32(amount), kSpellLightningBolt, target);
       if (protectedAmount <= 0) return;
       if (shown) {
         Log(Text(kLineLightning, {target.GetName()}));
@@ -599,10 +600,10 @@ void type_battle_stack::ApplyAfterAttackEffects(type_battle_stack& target, int d
       stares = std::min<int64_t>({stares, target.count, (static_cast<int64_t>(count) + 9) / 10});
       if (stares <= 0) return;
       const int64_t hp = std::max(1, target.creature.hitPoints);
-      const int amount = Clamp32(stares * hp - target.damage);
+      const int amount = SaturateToInt32(stares * hp - target.damage);
       if (shown) {
         Log(stares == 1 ? Text(kLineStareOne, {target.GetNameForCount(1), GetName()})
-                        : Text(kLineStareMany, {target.GetNameForCount(Clamp32(stares)), GetName()}));
+                        : Text(kLineStareMany, {target.GetNameForCount(SaturateToInt32(stares)), GetName()}));
         Effect(kAnimStare, target, gSpellTable[kSpellDeathStare].castSound);
       }
       target.TakeDamage(amount);

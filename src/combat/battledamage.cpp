@@ -52,10 +52,6 @@ constexpr int kLineDoubleMany = 367;
 constexpr int kLineHatredOne = 369;
 constexpr int kLineHatredMany = 370;
 
-int Saturate(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 bool Presented() {
   return gpCombatManager && gpCombatManager->presented;
 }
@@ -177,9 +173,9 @@ int type_battle_stack::RollDamage(bool average) const {
     low *= attack + 1;
     high *= attack + 1;
   }
-  if (HasEffect(kSpellBless)) return Saturate(n * (high + blessBonus));
-  if (HasEffect(kSpellCurse)) return Saturate(n * std::max<int64_t>(1, low - curseMalus));
-  if (average) return Saturate(n * (low + high) / 2);
+  if (HasEffect(kSpellBless)) return SaturateToInt32(n * (high + blessBonus));
+  if (HasEffect(kSpellCurse)) return SaturateToInt32(n * std::max<int64_t>(1, low - curseMalus));
+  if (average) return SaturateToInt32(n * (low + high) / 2);
   const int64_t rolls = std::min<int64_t>(n, 10);
   int64_t sum = 0;
   for (int64_t i = 0; i < rolls; ++i) {
@@ -190,8 +186,8 @@ int type_battle_stack::RollDamage(bool average) const {
       sum += low + r % (high - low + 1);
     }
   }
-  if (n <= 10) return Saturate(sum);
-  return Saturate(sum * n / 10);
+  if (n <= 10) return SaturateToInt32(sum);
+  return SaturateToInt32(sum * n / 10);
 }
 
 int type_battle_stack::ModifyDamage(int raw, bool ranged, const type_battle_stack* target, bool estimate,
@@ -244,7 +240,7 @@ int type_battle_stack::ModifyDamage(int raw, bool ranged, const type_battle_stac
       b += TruncToInt32(std::ceil(static_cast<double>(steps) * static_cast<double>(a) * 0.03));
     }
   }
-  return Saturate(b);
+  return SaturateToInt32(b);
 }
 
 double type_battle_stack::GetDamageFactor(const type_battle_stack* target, bool ranged) const {
@@ -290,7 +286,8 @@ double type_battle_stack::GetDamageReceivedFactor(bool ranged) const {
 int type_battle_stack::ComputeAttackDamage(const type_battle_stack* target, int raw, bool ranged, bool estimate,
                                            int walked, int* fireShield) const {
   if (!target) return 0;
-  const int e = Saturate(static_cast<int64_t>(raw) + ModifyDamage(raw, ranged, target, estimate, walked));
+  const int e =
+      SaturateToInt32(static_cast<int64_t>(raw) + ModifyDamage(raw, ranged, target, estimate, walked));
   if (fireShield) *fireShield = ComputeFireShieldDamage(e, *this, *target, target->GetTotalHitPoints(false));
   int d = TruncToInt32(GetDamageFactor(target, ranged) * static_cast<double>(e));
   d = TruncToInt32(target->GetDamageReceivedFactor(ranged) * static_cast<double>(d));
@@ -351,7 +348,7 @@ int ComputeFireShieldDamage(int e, const type_battle_stack& attacker, const type
       v /= 4;
       break;
     case 116:
-      v = Saturate(static_cast<int64_t>(v) * 15 / 100);
+      v = SaturateToInt32(static_cast<int64_t>(v) * 15 / 100);
       break;
     case 117:
       v /= 20;
@@ -416,7 +413,7 @@ int type_battle_stack::GetMorale() const {
 int type_battle_stack::GetTotalHitPoints(bool lessPending) const {
   int64_t total = IsClone() ? 1 : static_cast<int64_t>(count) * creature.hitPoints - damage;
   if (lessPending) total = std::max<int64_t>(0, total - pendingDamage);
-  return Saturate(total);
+  return SaturateToInt32(total);
 }
 
 int EstimateStackDamage(const type_battle_stack& attacker, const type_battle_stack* target, bool ranged, int n,
@@ -428,7 +425,7 @@ int EstimateStackDamage(const type_battle_stack& attacker, const type_battle_sta
   int d = TruncToInt32(attacker.GetDamageFactor(target, ranged) * e);
   d = TruncToInt32(target->GetDamageReceivedFactor(ranged) * static_cast<double>(d));
   d = std::max(1, d);
-  if (ranged && (attacker.creature.flags & kStrikesTwice)) d = Saturate(static_cast<int64_t>(d) * 2);
+  if (ranged && (attacker.creature.flags & kStrikesTwice)) d = SaturateToInt32(static_cast<int64_t>(d) * 2);
   if (limit) d = std::min(d, target->GetTotalHitPoints(false));
   return d;
 }
@@ -437,5 +434,5 @@ int ExpectedDamageFromHealth(const type_battle_stack& attacker, int health, cons
                              bool ranged, int walked) {
   const int64_t hp = std::max(1, attacker.creature.hitPoints);
   const int64_t n = (static_cast<int64_t>(std::max(0, health)) + hp - 1) / hp;
-  return EstimateStackDamage(attacker, target, ranged, Saturate(n), false, walked);
+  return EstimateStackDamage(attacker, target, ranged, SaturateToInt32(n), false, walked);
 }

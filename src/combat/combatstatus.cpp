@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/saturate.h"
 #include "combat/battleactions.h"
 #include "combat/battleattack.h"
 #include "combat/battleinput.h"
@@ -32,10 +33,6 @@ constexpr int kKindResurrects = 13;
 constexpr int kKindAbilityOnStack = 37;
 constexpr int kKindRaisesDead = 51;
 constexpr int kKindCastsOnFriend = 91;
-
-int Saturate(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 std::string Line(int line, std::initializer_list<FormatArg> args) {
   return FormatGeneralText(line, args);
@@ -108,16 +105,16 @@ std::string FormatStackNumber(int value, int reference) {
 std::string GetDamageEstimateText(const type_battle_stack& attacker, const type_battle_stack& target, bool ranged,
                                   int distance) {
   const int64_t n = attacker.count;
-  int low = Saturate(n * attacker.creature.damageLow);
-  int high = Saturate(n * attacker.creature.damageHigh);
+  int low = SaturateToInt32(n * attacker.creature.damageLow);
+  int high = SaturateToInt32(n * attacker.creature.damageHigh);
   if (attacker.HasEffect(kSpellBless) || attacker.HasEffect(kSpellCurse)) {
     // Bless and curse fix the roll, so it draws nothing.
     low = high = attacker.RollDamage(false);
   } else if (attacker.kind == CREATURE_BALLISTA) {
     const type_hero* hero = attacker.GetHero();
     const int64_t factor = std::clamp(hero ? hero->GetPrimarySkill(kPrimaryAttack) : 0, 0, 99) + 1;
-    low = Saturate(low * factor);
-    high = Saturate(high * factor);
+    low = SaturateToInt32(low * factor);
+    high = SaturateToInt32(high * factor);
   }
   const int min = attacker.ComputeAttackDamage(&target, low, ranged, true, distance, nullptr);
   const int max = attacker.ComputeAttackDamage(&target, high, ranged, true, distance, nullptr);

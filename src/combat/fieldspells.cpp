@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/format.h"
+#include "base/saturate.h"
 #include "combat/battleattack.h"
 #include "combat/battlebeam.h"
 #include "combat/battledraw.h"
@@ -28,11 +29,11 @@
 #include "render/cspriteframe.h"
 #include "render/resourcemanager.h"
 #include "render/sample.h"
+#include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "shell/animdeadline.h"
 #include "shell/dialoghooks.h"
 #include "shell/mousemgr.h"
-#include "render/sdlgraph.h"
 #include "shell/preferences.h"
 #include "shell/utils.h"
 #include "shell/winmgr.h"
@@ -85,13 +86,10 @@ const type_obstacle_kind& kForceSmallKind = gSpellObstacleKinds[2];
 const type_obstacle_kind& kForceLargeKind = gSpellObstacleKinds[3];
 const type_obstacle_kind& kFireWallKind = gSpellObstacleKinds[4];
 
-int Clamp32(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 int BaseDamage(int spell, int power, int level) {
   const type_spell& record = gSpellTable[spell];
-  return Clamp32(static_cast<int64_t>(power) * record.powerFactor + record.values[std::clamp(level, 0, 3)]);
+  return SaturateToInt32(static_cast<int64_t>(power) * record.powerFactor +
+                         record.values[std::clamp(level, 0, 3)]);
 }
 
 void Log(const std::string& text) {
@@ -732,7 +730,9 @@ void combatManager::RaiseCorpse(int spell, int hex, int power, int skillLevel, c
                                                         : FindResurrectionTarget(side, hex, false);
   if (!target) return;
   int amount = BaseDamage(spell, power, skillLevel);
-  if (hero) amount = Clamp32(static_cast<int64_t>(amount) + hero->GetSpellSpecialtyBonus(spell, target->creature.level, amount));
+  if (hero)
+    amount = SaturateToInt32(static_cast<int64_t>(amount) +
+                             hero->GetSpellSpecialtyBonus(spell, target->creature.level, amount));
   RaiseStack(*target, amount, spell == kSpellResurrection && skillLevel <= 1);
 }
 
@@ -780,12 +780,12 @@ void combatManager::Sacrifice(type_battle_stack* target, int victimHex, int powe
   const int64_t perCreature = IsCreatureKind(victim->kind) ? gCreatureTable[victim->kind].hitPoints : 0;
   const int64_t amount = (perCreature + gSpellTable[kSpellSacrifice].values[std::clamp(skillLevel, 0, 3)] + power) *
                          static_cast<int64_t>(victim->count);
-  victim->TakeDamage(Clamp32(static_cast<int64_t>(victim->creature.hitPoints) * victim->count));
+  victim->TakeDamage(SaturateToInt32(static_cast<int64_t>(victim->creature.hitPoints) * victim->count));
   victim->creature.flags |= STACK_NO_CORPSE;
   victim->hitMarker = 1;
   AnnounceCast(abilityCaster, kSpellSacrifice, victim);
   PlayReactions(presented ? kAnimationSacrifice : -1, true);
-  RaiseStack(*target, Clamp32(amount), false);
+  RaiseStack(*target, SaturateToInt32(amount), false);
 }
 
 void combatManager::RaiseCorpseAbility(type_battle_stack& caster, type_battle_stack& corpse) {
@@ -948,7 +948,8 @@ void combatManager::SummonElemental(int spell, int kind, int power, int skillLev
     Redraw(*this);
     OpenGate();
   }
-  const int count = Clamp32(static_cast<int64_t>(power) * gSpellTable[spell].values[std::clamp(skillLevel, 0, 3)]);
+  const int count =
+      SaturateToInt32(static_cast<int64_t>(power) * gSpellTable[spell].values[std::clamp(skillLevel, 0, 3)]);
   if (shown) {
     const type_creature& creature = gCreatureTable[kind];
     Log(FormatGeneralText(kTextSummoned, {heroes[side] ? heroes[side]->name : "", count,

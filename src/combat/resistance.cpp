@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/saturate.h"
 #include "combat/battlerandom.h"
 #include "combat/battlestack.h"
 #include "combat/combatmgr.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr uint32_t kLiving = 0x10;
 constexpr uint32_t kMindImmune = 0x400;
 constexpr uint32_t kFireImmune = 0x4000;
-
 
 bool IsSpell(int spell) {
   return spell >= 0 && spell < SPELL_TABLE_SIZE;
@@ -226,7 +226,7 @@ float combatManager::GetSpellSuccessChance(int spell, int side, const type_battl
         const int level = schoolLevel(spell);
         amount = power * record.powerFactor + record.values[level];
         if (caster) {
-          const auto base = static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX));
+          const auto base = SaturateToInt32(amount);
           amount += caster->GetSpellSpecialtyBonus(spell, creatureLevel, base);
         }
       }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <iterator>
 
+#include "base/saturate.h"
 #include "base/text_compare.h"
 #include "combat/spell.h"
 #include "game/game.h"
@@ -139,7 +140,7 @@ std::string SpellbookSpellText(int spell, const type_hero* hero, bool forcedExpe
   } else if (hero && (record.flags & SPELL_FLAG_DAMAGE)) {
     int64_t power = std::clamp(hero->GetPrimarySkill(2), 1, 99);
     int64_t base = power * record.powerFactor + record.values[level];
-    int32_t damage = hero->GetSpellDamage(spell, static_cast<int32_t>(std::clamp<int64_t>(base, INT32_MIN, INT32_MAX)), -1);
+    int32_t damage = hero->GetSpellDamage(spell, SaturateToInt32(base), -1);
     text += FormatGeneralText(kDamageLine, {damage});
   }
   return text;

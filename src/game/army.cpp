@@ -6,6 +6,7 @@
 
 #include "base/format.h"
 #include "base/log.h"
+#include "base/saturate.h"
 #include "game/creature.h"
 #include "game/texttables.h"
 
@@ -43,8 +44,7 @@ constexpr int kLineRemainder = 120;
 
 int32_t AddCounts(int32_t a, int32_t b) {
   int64_t sum = static_cast<int64_t>(a) + b;
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  return SaturateToInt32(sum);
 }
 
 // Every kind in an army slot is a creature kind: readers check saved kinds, and putting any other kind

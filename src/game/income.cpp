@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/saturate.h"
 #include "game/buildings.h"
 #include "game/creature.h"
 #include "game/game.h"
@@ -28,10 +29,6 @@ constexpr int32_t kGoldSpecialtyBonus = 350;
 constexpr int kBonusPhases[RESOURCE_COUNT - 1] = {6, 5, 4, 3, 2, 1};
 constexpr float kHandicapFactors[3] = {0.0f, 0.15f, 0.30f};
 constexpr float kHandicapGoldFactors[3] = {1.0f, 0.85f, 0.7f};
-
-int32_t Held(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 // The integer part of a value times a single-precision factor.
 int64_t Scaled(int64_t value, float factor) {
@@ -91,7 +88,7 @@ int32_t type_game::ComputeGoldIncome(int player, int flag) {
   }
   const uint8_t handicap = setup.handicap[player];
   if (handicap == 1 || handicap == 2) gold = Scaled(gold, kHandicapGoldFactors[handicap]);
-  return Held(gold);
+  return SaturateToInt32(gold);
 }
 
 void type_game::ComputeIncome() {
@@ -138,7 +135,7 @@ void type_game::ComputeIncome() {
     if (handicap == 1 || handicap == 2) {
       for (int k = 0; k < RESOURCE_GOLD; ++k) v[k] = LessHandicap(v[k], kHandicapFactors[handicap]);
     }
-    for (int k = 0; k < RESOURCE_COUNT; ++k) players[p].income[k] = Held(v[k]);
+    for (int k = 0; k < RESOURCE_COUNT; ++k) players[p].income[k] = SaturateToInt32(v[k]);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/saturate.h"
 #include "game/advhooks.h"
 #include "game/creature.h"
 #include "game/fogofwar.h"
@@ -317,7 +318,7 @@ int32_t type_town::GetWeeklyGrowth(int dwelling) const {
     growth += creatureGrowth / 2;
   }
   if (Usable(BUILDING_GRAIL)) growth += growth / 2;
-  return static_cast<int32_t>(std::clamp<int64_t>(growth, INT32_MIN, INT32_MAX));
+  return SaturateToInt32(growth);
 }
 
 void type_town::AddWeeklyGrowth(int kind, int secondKind, int32_t extra) {

@@ -7,6 +7,7 @@
 #include "base/byte_reader.h"
 #include "base/log.h"
 #include "base/port_config.h"
+#include "base/saturate.h"
 #include "base/text_compare.h"
 #include "render/bitmap16.h"
 #include "render/blitclip.h"
@@ -22,11 +23,6 @@ const uint16_t kBlack[PALETTE_COLOURS] = {};
 
 bool IsBrace(char c) {
   return c == '{' || c == '}';
-}
-
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The texture that a DrawText or DrawRun holds the renderer lock and the shader target for, so that its
@@ -153,7 +149,7 @@ void font::BlitGlyph(const FontHead& head, const uint8_t* glyphData, const uint1
   const FontGlyphMetrics& m = head.metrics[ch];
   const int64_t left = int64_t{x} + m.leftBearing;
   int32_t sx = 0, sy = 0, w = m.width, h = head.height;
-  int32_t dx = Clamp32(left), dy = y;
+  int32_t dx = SaturateToInt32(left), dy = y;
   if (!pixels || left != dx || w <= 0 || h <= 0 || !ClipCopy(sx, dx, w, m.width, dw) ||
       !ClipCopy(sy, dy, h, head.height, dh))
     return;
@@ -224,9 +220,9 @@ void font::DrawRun(const char* s, int32_t n, Bitmap16Bit* destination, int32_t x
     --n;
   }
   const int32_t e = ColourEntry(colour);
-  const int32_t top = Clamp32(py);
+  const int32_t top = SaturateToInt32(py);
   if (n <= 0) {
-    if (caret != -1) DrawGlyph(FONT_CARET_GLYPH, destination, Clamp32(px), top, e);
+    if (caret != -1) DrawGlyph(FONT_CARET_GLYPH, destination, SaturateToInt32(px), top, e);
     return;
   }
   bool highlight = false;
@@ -242,11 +238,11 @@ void font::DrawRun(const char* s, int32_t n, Bitmap16Bit* destination, int32_t x
       continue;
     }
     if (px + Advance(c) > int64_t{bx} + bw) break;
-    DrawGlyph(c, destination, Clamp32(px), top, e + (highlight ? 1 : 0));
-    if (caret == i) DrawGlyph(FONT_CARET_GLYPH, destination, Clamp32(px), top, e);
+    DrawGlyph(c, destination, SaturateToInt32(px), top, e + (highlight ? 1 : 0));
+    if (caret == i) DrawGlyph(FONT_CARET_GLYPH, destination, SaturateToInt32(px), top, e);
     px += Advance(c);
   }
-  if (caret == i) DrawGlyph(FONT_CARET_GLYPH, destination, Clamp32(px), top, e + (highlight ? 1 : 0));
+  if (caret == i) DrawGlyph(FONT_CARET_GLYPH, destination, SaturateToInt32(px), top, e + (highlight ? 1 : 0));
 }
 
 void (*gTextDrawnObserver)(const char* text) = nullptr;
@@ -261,8 +257,8 @@ void font::DrawText(const char* text, Bitmap16Bit* destination, int32_t x, int32
     return;
   }
   for (const TextLine& line : TextLayout(head).Lines(text, bw, bh, flags))
-    DrawRun(text + line.start, line.length, destination, Clamp32(int64_t{x} + line.shift),
-            Clamp32(int64_t{y} + line.top), colour, x, y, bw, bh, caret);
+    DrawRun(text + line.start, line.length, destination, SaturateToInt32(int64_t{x} + line.shift),
+            SaturateToInt32(int64_t{y} + line.top), colour, x, y, bw, bh, caret);
 }
 
 std::vector<TextLine> TextLayout::Lines(const char* text, int32_t bw, int32_t bh, int32_t flags) const {
@@ -353,8 +349,8 @@ std::vector<TextLine> TextLayout::Lines(const char* text, int32_t bw, int32_t bh
       shift = (bw - l) / 2;
     else if (flags == FONT_RIGHT)
       shift = bw - l;
-    lines.push_back(
-        {pos, static_cast<int32_t>(std::min<size_t>(off - pos, INT32_MAX)), Clamp32(shift), Clamp32(top)});
+    lines.push_back({pos, static_cast<int32_t>(std::min<size_t>(off - pos, INT32_MAX)),
+                     SaturateToInt32(shift), SaturateToInt32(top)});
     top += h;
     pos = off + 1;
   }
@@ -370,7 +366,7 @@ TextLayout::Wrap TextLayout::WrapLine(const char* text, size_t pos, int32_t bw) 
     sum += adv(text[off]);
     ++off;
   }
-  if (sum <= bw) return {text[off] == '\n' ? off + 1 : off, Clamp32(sum)};
+  if (sum <= bw) return {text[off] == '\n' ? off + 1 : off, SaturateToInt32(sum)};
   // Walk back: break at the last space after the line's start, else where the width first fits; the
   // character at the break starts nothing.
   bool fits = false;
@@ -378,14 +374,14 @@ TextLayout::Wrap TextLayout::WrapLine(const char* text, size_t pos, int32_t bw) 
   int64_t width = 0;
   for (size_t j = off; j-- > pos;) {
     sum -= adv(text[j]);
-    if (text[j] == ' ' && j > pos) return {j + 1, Clamp32(sum)};
+    if (text[j] == ' ' && j > pos) return {j + 1, SaturateToInt32(sum)};
     if (!fits && sum < bw) {
       fits = true;
       at = j;
       width = sum;
     }
   }
-  return {at + 1, Clamp32(width)};
+  return {at + 1, SaturateToInt32(width)};
 }
 
 int32_t TextLayout::CountLines(const char* text, int32_t bw) const {
@@ -410,7 +406,7 @@ int32_t TextLayout::MaxWrappedWidth(const char* text, int32_t bw) const {
 int32_t TextLayout::LineWidth(const char* text) const {
   int64_t sum = 0;
   for (const char* p = text; *p && *p != '\n'; ++p) sum += Width(*p);
-  return Clamp32(sum);
+  return SaturateToInt32(sum);
 }
 
 int32_t TextLayout::WidestRun(const char* text, bool spaceEndsRun) const {
@@ -424,7 +420,7 @@ int32_t TextLayout::WidestRun(const char* text, bool spaceEndsRun) const {
     }
     sum += Width(*p);
   }
-  return Clamp32(widest);
+  return SaturateToInt32(widest);
 }
 
 int32_t TextLayout::MaxLineWidth(const char* text) const {

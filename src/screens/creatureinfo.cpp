@@ -81,11 +81,6 @@ int16_t I16(int32_t v) {
   return static_cast<int16_t>(v);
 }
 
-int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 int32_t ScreenShift() {
   return (vorlix_getEnlargedWidth() - 800) / 2;
 }
@@ -106,8 +101,8 @@ int32_t SkillOf(const type_hero* hero, int skill) {
 void ScaleBallistaDamage(CreatureWindowFigures& f, const type_hero* hero) {
   if (f.kind != CREATURE_BALLISTA || !hero) return;
   const int64_t factor = SkillOf(hero, 0) + 1;
-  f.damageLow = Saturate(f.damageLow * factor);
-  f.damageHigh = Saturate(f.damageHigh * factor);
+  f.damageLow = SaturateToInt32(f.damageLow * factor);
+  f.damageHigh = SaturateToInt32(f.damageHigh * factor);
 }
 
 // The figures every form starts from: the kind's own.
@@ -237,7 +232,7 @@ void GetCreatureUpgradeCost(int kind, int32_t count, int32_t cost[7]) {
   if (!IsCreatureKind(kind) || !IsCreatureKind(kind + 1)) return;
   for (int r = 0; r < RESOURCE_COUNT; ++r) {
     const int64_t each = int64_t{gCreatureTable[kind + 1].cost[r]} - gCreatureTable[kind].cost[r];
-    cost[r] = Saturate(each * count);
+    cost[r] = SaturateToInt32(each * count);
   }
 }
 

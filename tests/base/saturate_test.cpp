@@ -42,6 +42,33 @@ TEST(TruncToInt32, TruncatesTowardZeroAndHoldsAtTheLimits) {
   for (const Case& c : cases) EXPECT_EQ(TruncToInt32(c.value), c.expected) << c.value;
 }
 
+TEST(SaturateToInt32, KeepsWhatFitsAndHoldsTheRestAtTheNearestLimit) {
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    int64_t value;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {0, 0},
+      {-1, -1},
+      {1, 1},
+      {kMax - 1, kMax - 1},
+      {kMax, kMax},
+      {kMax + 1, kMax},
+      {kMin + 1, kMin + 1},
+      {kMin, kMin},
+      {kMin - 1, kMin},
+      // A count times a value past the range: a narrowing would give 1 and -1, the wrong sign and size.
+      {(int64_t{1} << 32) + 1, kMax},
+      {-(int64_t{1} << 32) - 1, kMin},
+      {std::numeric_limits<int64_t>::max(), kMax},
+      {std::numeric_limits<int64_t>::min(), kMin},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SaturateToInt32(c.value), c.expected) << c.value;
+}
+
 // The limits are reached in a constant expression too: the conversion is never the undefined one.
 static_assert(TruncToInt32(1e10) == std::numeric_limits<int32_t>::max());
 static_assert(TruncToInt32(-1e10) == std::numeric_limits<int32_t>::min());
+static_assert(SaturateToInt32(int64_t{1} << 40) == std::numeric_limits<int32_t>::max());
