@@ -48,6 +48,9 @@ fail() {
   exit 1
 }
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# The tools between the copies' runs get a HOME of the run's own as well.
+mkdir -p "$work/home/Documents"
+export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SKIP_LOGOS ARDENT_SCRIPT ARDENT_STORE ARDENT_STORE_USER
 [ -e "$set/data/.ardent-sample-data" ] || fail "$set holds no sample data set"
 
@@ -64,12 +67,19 @@ config() {
   fi
 }
 
+# as_copy <copy> <command...>: the command under the copy's own HOME, so that neither the installer nor the
+# program ever reads or writes the real user's folder.
+as_copy() {
+  local dir="$work/$1"
+  shift
+  env HOME="$dir/home" XDG_DOCUMENTS_DIR="$dir/home/Documents" XDG_CACHE_HOME="$dir/home/.cache" "$@"
+}
 # A copy of the game: its game folder (the sample set installed) and its user folder, under $work/<copy>.
 # new_copy <copy>
 new_copy() {
   local dir="$work/$1"
   mkdir -p "$dir/game" "$dir/home/Documents" && cp -R "$set/." "$dir/game/" || fail "cannot copy the sample data set"
-  "$install" "$dir/game" > "$dir/install.log" 2>&1 || fail "install ($1): $(cat "$dir/install.log")"
+  as_copy "$1" "$install" "$dir/game" > "$dir/install.log" 2>&1 || fail "install ($1): $(cat "$dir/install.log")"
 }
 # The user folder of a copy, as the program finds it under the copy's HOME.
 user_of() { echo "$work/$1/home/Documents/Tavrune/Ardentfall - ZE Zaziziz"; }
@@ -85,7 +95,7 @@ start_copy() {
   user=$(user_of "$copy")
   mkdir -p "$user" && printf '%s' "$settings" > "$user/temra.ini" || fail "cannot write the settings of $copy"
   printf '%s\n' "$steps" > "$work/$run.script"
-  (cd "$dir/game" && env HOME="$dir/home" XDG_DOCUMENTS_DIR="$dir/home/Documents" XDG_CACHE_HOME="$dir/home/.cache" \
+  (cd "$dir/game" && as_copy "$copy" env \
     ARDENT_SKIP_LOGOS=1 ARDENT_SCRIPT="$work/$run.script" ARDENT_SEED="$seed" "$@" \
     "$program" --forceANGLE --VORLIXreport > "$work/$run.log" 2>&1) &
   copy_pid=$!
