@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "combat/battledraw.h"
@@ -385,7 +384,7 @@ struct type_battle_stack {
   int32_t effectCount = 0;
   int32_t effectDuration[BATTLE_EFFECTS] = {};  // rounds left, 255 until removed by an event
   int32_t effectLevel[BATTLE_EFFECTS] = {};
-  std::deque<int32_t> effectList;
+  std::vector<int32_t> effectList;
   float colourShift = 0.0f;
   int32_t retaliationsLeft = 1;
   int32_t blessBonus = 0;

@@ -108,7 +108,7 @@ int PanelShownCount(const type_battle_stack& stack) {
   return stack.countShown == -1 ? stack.count : stack.countShown;
 }
 
-int PanelEffectFrame(const std::deque<int32_t>& effects, int icon, int frames) {
+int PanelEffectFrame(const std::vector<int32_t>& effects, int icon, int frames) {
   const int64_t index = static_cast<int64_t>(effects.size()) - COMBAT_PANEL_EFFECT_ICONS + icon;
   if (frames <= 0 || index < 0 || index >= static_cast<int64_t>(effects.size())) return 0;
   const int64_t spell = effects[static_cast<size_t>(index)];

@@ -11,8 +11,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "shell/dialogbox.h"
 
@@ -51,7 +51,7 @@ std::string PanelDamageText(int low, int high);
 int PanelShownCount(const type_battle_stack& stack);
 // The frame of effect icon i (0..2): the last three of the effects, blank (0) where the list is shorter
 // or the sprite has no frames.
-int PanelEffectFrame(const std::deque<int32_t>& effects, int icon, int frames);
+int PanelEffectFrame(const std::vector<int32_t>& effects, int icon, int frames);
 // The panel frame's colour: the hero's owner, or the local player's for a stack without a hero.
 int PanelColour(const type_hero* hero);
 

@@ -162,7 +162,7 @@ void type_battle_stack::ApplySpellEffect(int spell, int duration, int skillLevel
     case EFFECT_WARD: {
       wardLevel = v;
       // The ward lifts the lower hostile spells already on the stack (not the creature abilities).
-      const std::deque<int32_t> active = effectList;
+      const std::vector<int32_t> active = effectList;
       for (int id : active) {
         const type_spell& record = gSpellTable[id];
         if (record.level < v && record.targetSide == -1 && !(record.flags & SPELL_FLAG_ABILITY))

@@ -232,7 +232,10 @@ void skNetLink::Process() {
 
 // --- skRingBuffer ---------------------------------------------------------------------------------------
 
-skRingBuffer::skRingBuffer(uint32_t capacity) : buffer_(new uint8_t[capacity]()), capacity_(capacity) {}
+skRingBuffer::skRingBuffer(uint32_t capacity)
+    : buffer_(static_cast<uint8_t*>(calloc(capacity, 1))), capacity_(capacity) {
+  if (!buffer_) VORLIX_HALT_TELLING("Out of memory for the session's receive buffer.");
+}
 
 int skRingBuffer::Write(const uint8_t* bytes, uint32_t count) {
   std::lock_guard<std::recursive_mutex> guard(mutex_);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -168,7 +169,12 @@ class skRingBuffer {
   std::recursive_mutex& Mutex() { return mutex_; }
 
  private:
-  std::unique_ptr<uint8_t[]> buffer_;
+  struct FreeBytes {
+    void operator()(uint8_t* bytes) const { free(bytes); }
+  };
+  // Zeroed by calloc: a session reads only a little of its 256 KiB, and calloc's fresh pages cost nothing
+  // until written, where a zero fill wrote them all at every session's start.
+  std::unique_ptr<uint8_t[], FreeBytes> buffer_;
   uint32_t capacity_ = 0;
   uint32_t data_ = 0;
   uint32_t readPos_ = 0;

@@ -438,10 +438,10 @@ TEST_F(BattleWindows, PanelFiguresFollowTheRules) {
   EXPECT_EQ(PanelDamageText(2, 2), "2");
   EXPECT_EQ(PanelDamageText(2, 5), "2-5");
   // Two effects fill the second and third icons; none leaves all three blank.
-  const std::deque<int32_t> two = {10, 20};
+  const std::vector<int32_t> two = {10, 20};
   EXPECT_EQ((std::vector<int>{PanelEffectFrame(two, 0, 72), PanelEffectFrame(two, 1, 72), PanelEffectFrame(two, 2, 72)}),
             (std::vector<int>{0, 11, 21}));
-  const std::deque<int32_t> four = {1, 2, 3, 4};
+  const std::vector<int32_t> four = {1, 2, 3, 4};
   EXPECT_EQ(PanelEffectFrame(four, 0, 72), 3) << "the last three";
   EXPECT_EQ(PanelEffectFrame({}, 2, 72), 0);
   EXPECT_EQ(PanelEffectFrame(two, 2, 0), 0) << "a sprite without frames";
