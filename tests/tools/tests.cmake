@@ -284,10 +284,6 @@ ardent_chain_tests(Tools.EndToEnd04HotSeatSetup Tools.EndToEnd04HotSeatWeek)
 # machine three times busier than its cores: the parts' 15 minutes are enough.
 set_tests_properties(Tools.EndToEnd04HotSeatWeek PROPERTIES TIMEOUT 1800)
 ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay Tools.EndToEnd04NetworkDrop)
-# Its six dropped messages and Bob's leaving pass, but its picture of Alice's map does not repeat: in some
-# runs no pointer stands at the mouse's place after Bob leaves, and the map behind differs: kept out of the
-# runs until the shot is taken at a settled moment.
-set_tests_properties(Tools.EndToEnd04NetworkDrop PROPERTIES DISABLED TRUE)
 # The recruitment and castle windows' pictures (800 and 1066 wide) against their references.
 add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/recruit_pictures.sh $<TARGET_FILE:ardent_tests>
