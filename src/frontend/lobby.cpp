@@ -337,7 +337,7 @@ int type_lobby_roster::PlayersWithSlots() const {
 }
 
 void type_lobby_state::Reset() {
-  listReady = helloPending = listBuilt = chatPanelShown = optionsPageShown = false;
+  listReady = helloPending = listHeldReported = listBuilt = chatPanelShown = optionsPageShown = false;
   popupOpen = redrawPending = gameStarted = savedGameList = false;
   snprintf(version, sizeof version, "%s", LOBBY_VERSION);
   roster.Reset();

@@ -169,6 +169,9 @@ struct type_list_sender {
 struct type_lobby_state {
   bool listReady = false;
   bool helloPending = false;
+  // This guest told the host it holds the whole list (1042): the host's later 1041s, which answer requests
+  // the guest sent before it held everything, are not reported again (the host's sender is gone by then).
+  bool listHeldReported = false;
   bool listBuilt = false;
   bool chatPanelShown = false;
   bool optionsPageShown = false;

@@ -489,6 +489,7 @@ bool TSingleSelectionWindow::OnListHeader(const std::vector<uint8_t>& m) {
   }
   lobby.listReady = false;
   lobby.helloPending = true;
+  lobby.listHeldReported = false;
   lobby.savedGameList = m[24] != 0;
   entries.assign(static_cast<size_t>(std::max(count, 1)), type_scenario_entry{});
   rowIndex.assign(entries.size(), -1);
@@ -550,13 +551,16 @@ void TSingleSelectionWindow::OnScenarioAnnounce(const std::vector<uint8_t>& m) {
 }
 
 void TSingleSelectionWindow::OnListSent(int32_t senderId) {
+  if (lobby.listHeldReported) return;
   bool missing = false;
   for (size_t i = 0; i < rowIndex.size(); ++i) {
     if (rowIndex[i] >= 0) continue;
     missing = true;
     Send(NetMsg::InitEntryRequest(static_cast<int32_t>(i)), senderId);
   }
-  if (!missing) Send(BuildNetMsg(LOBBY_MSG_LIST_HELD, {}), senderId);
+  if (missing) return;
+  Send(BuildNetMsg(LOBBY_MSG_LIST_HELD, {}), senderId);
+  lobby.listHeldReported = true;
 }
 
 void TSingleSelectionWindow::OnListComplete() {

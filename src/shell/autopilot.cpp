@@ -25,6 +25,7 @@
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
 #include "shell/maindriver.h"
+#include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
 #include "shell/shellhooks.h"
 #include "shell/vorlix.h"
@@ -266,6 +267,18 @@ bool RunStep(const AutopilotStep& given) {
     if (!gpInputManager || (gpInputManager->WaitingCount() == 0 && IdleTickWaitsForInput())) return true;
     if (now - gPilot.started > gPilot.stageTimeout)
       Fail("the input given was not taken within " + std::to_string(gPilot.stageTimeout) + " ms");
+    return false;
+  }
+  if (step.command == "rest") {
+    // Only an input loop's idle tick comes between two pieces of work: the ticks inside a redraw, a fade
+    // or a box opening (the render layer's waits among them) come with the pointer hidden and the screen
+    // half drawn.
+    const bool pointerShown = !gpMouseManager || gpMouseManager->IsCursorDrawn();
+    if (gpInputManager && gpInputManager->WaitingCount() == 0 && IdleTickWaitsForInput() && pointerShown)
+      return true;
+    if (now - gPilot.started > gPilot.stageTimeout)
+      Fail(std::string("the program did not come to rest within ") + std::to_string(gPilot.stageTimeout) +
+           " ms (" + (pointerShown ? "still busy with its input" : "the pointer stayed hidden") + ")");
     return false;
   }
   if (step.command == "days") {
@@ -519,7 +532,7 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
       ok = ExpandMultiplayerStep(step.command, words, steps);
       if (ok) continue;
     } else {
-      ok = step.command == "quit" || step.command == "settle";
+      ok = step.command == "quit" || step.command == "settle" || step.command == "rest";
     }
     if (!ok) {
       error = "line " + std::to_string(number) + ": \"" + line + "\" is not a step";

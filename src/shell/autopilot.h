@@ -47,6 +47,10 @@
 //   settle           waits until the program has taken and handled every input message given before it
 //                    and asks for the next (a shot after typed keys then shows them all; a dump after a
 //                    closing key sees the window gone)
+//   rest             waits until the program rests between two inputs: an input loop asks for its next
+//                    message with none waiting and the pointer is shown; a shot right after it shows
+//                    what a player sees, never a redraw half done (the ticks inside one come with the
+//                    pointer hidden and the screen not yet presented)
 //   answer CODE      the next message box that comes up is answered: Escape for 30721 (Cancel) and 30726
 //                    (No), Return for the others
 //   load NAME        from the main menu, the saved game NAME of the user's games folder loaded and played

@@ -366,6 +366,41 @@ TEST_F(Lobby, AMissingOrChangedMapCostsAWholeEntry) {
   EXPECT_STREQ(brin.window->entries[2].name, host.window->entries[2].name);
 }
 
+// A guest reports its whole list (1042) once: a 1041 that comes after the report (the host answering a
+// request the guest sent before it held everything) is not reported again, since the host dropped its
+// sender at the first report; a new list after the host went back to it is reported once more.
+TEST_F(Lobby, AGuestReportsItsWholeListOnceForEachList) {
+  WriteMaps(7);
+  Machine& host = AddMachine("Aldra");
+  Machine& brin = AddMachine("Brin");
+  static int held = 0;
+  held = 0;
+  gNetSendTap = [](const std::vector<uint8_t>& m) {
+    NetMsgHeader h;
+    if (ReadNetMsgHeader(m, h) && h.id == LOBBY_MSG_LIST_HELD) ++held;
+  };
+  Open(host);
+  Open(brin);
+  Settle();
+  Act(brin);
+  ASSERT_TRUE(brin.window->lobby.listReady);
+  EXPECT_EQ(held, 1);
+  SendAs(host, BuildNetMsg(LOBBY_MSG_LIST_SENT, {}), brin.me.m_dpid);
+  Settle();
+  EXPECT_EQ(held, 1) << "a late 1041 is not reported";
+  EXPECT_TRUE(gDrops.empty()) << gDrops.front();
+  Act(host);
+  host.window->ReturnToListState();
+  Settle();
+  Act(brin);
+  EXPECT_TRUE(brin.window->lobby.listReady);
+  EXPECT_EQ(held, 2) << "the new list is reported";
+  Act(host);
+  for (const auto& sender : host.window->lobby.senders) EXPECT_EQ(sender, nullptr);
+  gNetSendTap = nullptr;
+  EXPECT_TRUE(gDrops.empty()) << gDrops.front();
+}
+
 // A list of no entries: the guest holds one empty entry, the host sends no entry and no 1041.
 TEST_F(Lobby, AnEmptyListGivesTheGuestOneEmptyEntryAndSendsNothing) {
   Machine& host = AddMachine("Aldra");

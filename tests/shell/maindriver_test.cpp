@@ -23,6 +23,7 @@
 #include "game/game.h"
 #include "net/chatlog.h"
 #include "render/bitmap16.h"
+#include "render/csprite.h"
 #include "render/font.h"
 #include "render/sdlgraph.h"
 #include "shell/autopilot.h"
@@ -540,6 +541,46 @@ TEST_F(AutopilotRun, SettleWaitsUntilTheTakenKeysHandlingEnds) {
   input.PeekInputMessage(msg);  // the loop asks for its next message
   EXPECT_EQ(input.WaitingCount(), 2) << "the key after the settle never came";
   EXPECT_EQ(msg.subtype, 'z');
+  gpInputManager = nullptr;
+}
+
+// "rest" waits for a moment between two inputs with the pointer shown: neither a tick inside the work of
+// a taken message (a redraw's, a box's opening) nor one while the pointer is hidden lets the shot after
+// it run; a pointer never shown again ends the run with a message that says so.
+TEST_F(AutopilotRun, RestWaitsForAnInputLoopsTickWithThePointerShown) {
+  inputManager input;
+  ASSERT_EQ(input.Open(-1), 0);
+  gpInputManager = &input;
+  mouseManager mouse;
+  CSprite pointer("cursor.def", SPRITE_TYPE_FIRST, 8, 8, 0, 0);
+  mouse.cursorSprite = &pointer;
+  mouse.cursorFrame = 0;
+  gpMouseManager = &mouse;
+  EXPECT_EXIT(
+      {
+        VirtualClock clock;
+        Start("rest\n");
+        EventMessage msg{};
+        input.PeekInputMessage(msg);
+        clock.Advance(1100);
+        input.PeekInputMessage(msg);
+        exit(5);
+      },
+      testing::ExitedWithCode(1),
+      testing::HasSubstr("Message: autopilot: the program did not come to rest within 1000 ms (the pointer "
+                         "stayed hidden)\n"));
+  Start("rest\nkey z\n");
+  EventMessage msg{};
+  input.PeekInputMessage(msg);  // the loop asks for its next message, the pointer hidden
+  EXPECT_EQ(input.WaitingCount(), 0) << "the step after the rest ran while the pointer was hidden";
+  mouse.hideCount = 0;
+  RunIdleTick();  // a tick inside a message's work (a redraw)
+  EXPECT_EQ(input.WaitingCount(), 0) << "the step after the rest ran amid a message's work";
+  input.PeekInputMessage(msg);
+  EXPECT_EQ(input.WaitingCount(), 2) << "the step after the rest never came";
+  EXPECT_EQ(msg.subtype, 'z');
+  mouse.cursorSprite = nullptr;
+  gpMouseManager = nullptr;
   gpInputManager = nullptr;
 }
 

@@ -578,7 +578,8 @@ store_id_of() { sed -n "s/.*\[STORE\] $1 logged on as \([0-9a-f]*\)\./\1/p" "$wo
 # update longer than it says, one signed by another user, the server's word "bob left" from Bob, Bob's
 # machine removing Alice's, a victory claimed by Bob out of turn with a condition not the game's, and a
 # level-up answer that no wait awaits. Each is dropped with a log line naming Bob, and the game goes on;
-# then Bob quits: Alice's map tells that he left (pictured), and she plays on to day 2.
+# then Bob quits: Alice's map tells that he left (pictured once the notice is in the chat log and the map
+# rests between two inputs, never amid a redraw), and she plays on to day 2.
 group_NetworkDrop() {
   take Network net_play_host.txt "$work/play_before.txt"
   new_copy alice
@@ -591,8 +592,12 @@ stage map 1
 wait 2000
 dump net_drop_start.txt
 waitfile $bob_gone
-wait 500
-$(net_shot net_drop_host_1066_hd)
+seen has left the game.
+move 396 300
+settle
+wait 300
+rest
+shot net_drop_host_1066_hd.png
 days 2
 dump net_drop_host.txt
 quit"

@@ -284,9 +284,9 @@ ardent_chain_tests(Tools.EndToEnd04HotSeatSetup Tools.EndToEnd04HotSeatWeek)
 # machine three times busier than its cores: the parts' 15 minutes are enough.
 set_tests_properties(Tools.EndToEnd04HotSeatWeek PROPERTIES TIMEOUT 1800)
 ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay Tools.EndToEnd04NetworkDrop)
-# Its six dropped messages and Bob's leaving pass, but its picture of Alice's map does not repeat: in some
-# runs no pointer stands at the mouse's place after Bob leaves, and the map behind differs: kept out of the
-# runs until the shot is taken at a settled moment.
+# Its six dropped messages and Bob's leaving pass, and its picture is now taken at rest with the notice up,
+# but the picture still shows no pointer at the mouse's place although the mouse manager counts it shown
+# there: kept out of the runs until the pointer of Alice's map after the drop is found.
 set_tests_properties(Tools.EndToEnd04NetworkDrop PROPERTIES DISABLED TRUE)
 # The recruitment and castle windows' pictures (800 and 1066 wide) against their references.
 add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
