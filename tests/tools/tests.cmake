@@ -227,12 +227,12 @@ add_test(NAME Tools.SetupPagePicturesMatchTheirReferences
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.SetupPagePicturesMatchTheirReferences)
 # The sample set's campaigns: the world tool reads Good1, the program chooses it, briefs its first
 # scenario, narrates and begins it, and plays Good1 to its score screen and back to the choice; the choice,
-# the briefing and the narration at 800 and 1066 wide, SD and HD, against their references.
-add_test(NAME Tools.CampaignChosenBriefedAndBegun
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/campaign_run_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
-          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
-          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/campaign)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.CampaignChosenBriefedAndBegun)
+# the briefing and the narration at 800 and 1066 wide, SD and HD, against their references; a width and one
+# of SD and HD to an entry, and the play through to another.
+ardent_add_script_groups(Tools.Campaign ${CMAKE_CURRENT_LIST_DIR}/campaign_run_test.sh ${ARDENT_SAMPLE_SET}
+  $<TARGET_FILE:ardent_frontend> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
+  ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/campaign)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The orderly exit taken from inside the map's and a battle's modal boxes.
 add_test(NAME Tools.QuitFromAModalBoxExitsCleanly
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/modalexit_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_install>
