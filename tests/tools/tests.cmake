@@ -114,12 +114,11 @@ ardent_add_script_groups(Tools.ScreensOpensTheAltarWindows ${CMAKE_CURRENT_LIST_
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The thieves guild, the tavern, the blacksmith and the shipyard through the screens tool, and the world
-# tool's rankings and hire on the same game.
-add_test(NAME Tools.ScreensOpensTheTownsShops
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/townshops_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
-          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
-          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheTownsShops)
+# tool's rankings and hire on the same game; a shop or two to an entry.
+ardent_add_script_groups(Tools.ScreensOpensTheTownsShops ${CMAKE_CURRENT_LIST_DIR}/townshops_tool_test.sh
+  ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
+  ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The marketplace through the screens tool: a deal at a trading post and a town's marketplace.
 add_test(NAME Tools.ScreensOpensTheMarketplace
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/market_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
