@@ -8,20 +8,22 @@
 #   win video and the name dialog over it; the name the dialog offers (the player's) goes into the scenario
 #   table with the cheater's title, the table comes up and the program ends at the main menu.
 # A picture that differs is kept in the failures folder; with ARDENT_RENEW_PICTURES=1 the pictures become
-# the new references instead; with ARDENT_KEEP_SHOTS=DIR the pictures taken are also copied there.
+# the new references instead; with ARDENT_KEEP_SHOTS=DIR the pictures taken are also copied there. The
+# tables, the map's two windows and the win at each width are a group each (the functions group_<Name>
+# below), one ctest entry a group:
 #
 #   scores_pictures.sh <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures>
-#                      <references> <failures>
+#                      <references> <failures> <group>
 set -u
-[ $# = 7 ] || {
-  echo "usage: $0 <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures> <references> <failures>"
+[ $# = 8 ] || {
+  echo "usage: $0 <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures> <references> <failures> <group>"
   exit 2
 }
 set=$(realpath "$1") frontend=$(realpath "$2") advmap=$(realpath "$3") tool=$(realpath "$4")
-pictures=$(realpath "$5") references=$(realpath "$6") failures=$(realpath -m "$7")
+pictures=$(realpath "$5") references=$(realpath "$6") failures=$(realpath -m "$7") group=$8
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-scores-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL ($group): $*"; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
@@ -77,28 +79,42 @@ win() {
   rm -rf "$work/run_$1"
 }
 
-tables scores_800_sd 800 0
-tables scores_1066_hd 1066 1
-onmap options_800_sd 800 0 "click widget:10"
-grep -q "^window=systemoptions" "$work/options_800_sd.txt" || fail "no system options: $(cat "$work/options_800_sd.txt")"
-onmap options_1066_hd 1066 1 "click widget:10"
-onmap info_1066_sd 1066 0 "key i"
-grep -q "^window=scenarioinfo" "$work/info_1066_sd.txt" && grep -q "^rows=" "$work/info_1066_sd.txt" ||
-  fail "no scenario information: $(cat "$work/info_1066_sd.txt")"
-onmap info_800_hd 800 1 "key i"
-win win_800_sd 800 0
-win win_1066_hd 1066 1
-win win_800_hd 800 1
-win win_1066_sd 1066 0
+# check_pictures <names>: the pictures against their references, or with ARDENT_RENEW_PICTURES=1 made the
+# new references; with ARDENT_KEEP_SHOTS=DIR also copied there.
+check_pictures() {
+  [ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
+  if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
+    "$pictures" renew "$references" "$work/shots" "$@" || fail "the pictures were not renewed"
+    return 0
+  fi
+  "$pictures" check "$references" "$work/shots" "$failures" "$@"
+}
 
-[ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
-names="scores_800_sd_scenarios scores_800_sd_campaigns scores_1066_hd_scenarios scores_1066_hd_campaigns
-  options_800_sd options_1066_hd info_1066_sd info_800_hd win_800_sd_score win_800_sd_name win_1066_hd_score
-  win_1066_hd_name win_800_hd_score win_800_hd_name win_1066_sd_score win_1066_sd_name"
-if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
-  # shellcheck disable=SC2086
-  "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
-  exit 0
-fi
-# shellcheck disable=SC2086
-"$pictures" check "$references" "$work/shots" "$failures" $names
+group_HighScores() {
+  tables scores_800_sd 800 0
+  tables scores_1066_hd 1066 1
+  check_pictures scores_800_sd_scenarios scores_800_sd_campaigns scores_1066_hd_scenarios scores_1066_hd_campaigns
+}
+group_OptionsAndInformation() {
+  onmap options_800_sd 800 0 "click widget:10"
+  grep -q "^window=systemoptions" "$work/options_800_sd.txt" || fail "no system options: $(cat "$work/options_800_sd.txt")"
+  onmap options_1066_hd 1066 1 "click widget:10"
+  onmap info_1066_sd 1066 0 "key i"
+  grep -q "^window=scenarioinfo" "$work/info_1066_sd.txt" && grep -q "^rows=" "$work/info_1066_sd.txt" ||
+    fail "no scenario information: $(cat "$work/info_1066_sd.txt")"
+  onmap info_800_hd 800 1 "key i"
+  check_pictures options_800_sd options_1066_hd info_1066_sd info_800_hd
+}
+group_WinAt800() {
+  win win_800_sd 800 0
+  win win_800_hd 800 1
+  check_pictures win_800_sd_score win_800_sd_name win_800_hd_score win_800_hd_name
+}
+group_WinAt1066() {
+  win win_1066_hd 1066 1
+  win win_1066_sd 1066 0
+  check_pictures win_1066_hd_score win_1066_hd_name win_1066_sd_score win_1066_sd_name
+}
+
+declare -F "group_$group" > /dev/null || fail "no such group"
+"group_$group"

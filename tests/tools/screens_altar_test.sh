@@ -4,19 +4,20 @@
 # for the first hero (800 and 1066 wide), looked at and dumped while it is up, then closed by the script
 # with Escape, and the hero dumped as the window left him; and the world tool's hill fort and altar rules.
 #
-#   screens_altar_test.sh <sample data set> <ardent_screens> <worldtool>
+#   screens_altar_test.sh <sample data set> <ardent_screens> <worldtool> <group>
 #
+# The windows at 800 wide with what they leave the hero, the same at 1066, and the world tool's rules with
+# the refused openers are a group each (the functions group_<Name> below), one ctest entry a group.
 # ARDENT_SCREENS_KEEP=<folder> keeps the pictures there to be looked at.
 set -u
-set=$(realpath "$1") screens=$(realpath "$2") tool=$(realpath "$3")
+set=$(realpath "$1") screens=$(realpath "$2") tool=$(realpath "$3") group=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-altar-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL ($group): $*"; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 
-# The world tool's rules first: they need no game.
 expect() {  # expected output, then the command's arguments
   local want=$1
   shift
@@ -24,18 +25,6 @@ expect() {  # expected output, then the command's arguments
   out=$("$tool" "$@" 2>&1) || fail "worldtool $*: $out"
   [ "$out" = "$want" ] || fail "worldtool $*: $out, not $want"
 }
-expect "gold=500 other=0" hillfort --level 2 --gold-diff 100 --count 10
-expect "gold=1000 other=30" hillfort --level 4 --gold-diff 100 --count 10 --other-diff 3
-expect "gold=0 other=0" hillfort --level 0 --gold-diff 100 --count 10 --other-diff 3
-expect "experience=3149" altar --major --skill-level 1
-expect "experience=1574" altar --minor --skill-level 1
-expect "experience=3000" altar --major --skill-level 0
-expect "experience=0" altar --special --skill-level 2
-expect "experience=1375" altar --creatures 10 --value 1000 --skill-level 2
-for args in "hillfort --level 7 --gold-diff 1 --count 1" "hillfort --level 1 --count 1" \
-  "altar --major --minor --skill-level 1" "altar --major --skill-level 4" "altar --creatures 3 --skill-level 1"; do
-  "$tool" $args > /dev/null 2>&1 && fail "worldtool $args was taken"
-done
 
 "$tool" fixture Amberfield "$work/Amberfield.z8m" > "$work/newgame.log" 2>&1 &&
   "$tool" newgame "$work/Amberfield.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
@@ -55,32 +44,67 @@ run() {  # name width what script-before-Escape
 }
 army() { awk -F'count=' '/^slot=/ && !/kind=-1/ { n += $2 } END { print n + 0 }' "$1"; }
 
-run altar 800 altar:first ''
-run altar1066 1066 altar:first ''
-grep -q "^mode=[01] total=0$" "$work/altar_open.txt" || fail "the altar's mode: $(grep '^mode=' "$work/altar_open.txt")"
-[ "$(grep -c '^worn=\|^pack=' "$work/altar.txt")" = "$(grep -c '^worn=\|^pack=' "$work/altar_open.txt")" ] ||
-  fail "closing the altar changed the hero's artifacts"
+refused() {  # what...: each opens nothing
+  local what
+  for what in "$@"; do
+    (cd "$work" && "$screens" "$work/bad" --data "$set" --save start.gm1 --open "$what" > "$work/bad.log" 2>&1) &&
+      fail "ardent_screens --open $what opened something"
+  done
+  return 0
+}
+keep() {
+  if [ -n "${ARDENT_SCREENS_KEEP:-}" ]; then
+    mkdir -p "$ARDENT_SCREENS_KEEP" && cp "$work"/*.png "$ARDENT_SCREENS_KEEP"/
+  fi
+  return 0
+}
 
-# The transformer: move the whole army over (its button), transform twice, leave: every creature is a
-# skeleton, in one stack, and none is lost.
-before=$(army "$work/altar.txt")
-run skeletons 800 skeletons:first 'click 278 499\nwait 100\nclick 401 499\nwait 100\nclick 401 499\nwait 100\n'
-run skeletons1066 1066 skeletons:first ''
-[ "$(army "$work/skeletons.txt")" = "$before" ] || fail "creatures lost: $before before, $(army "$work/skeletons.txt") after"
-[ "$(grep '^slot=' "$work/skeletons.txt" | grep -vc 'kind=-1')" = 1 ] ||
-  fail "the skeletons came back in one stack: $(grep '^slot=' "$work/skeletons.txt")"
-grep -q "^slot=[0-6] kind=56 " "$work/skeletons.txt" || fail "no skeletons: $(grep '^slot=' "$work/skeletons.txt")"
+group_At800() {
+  run altar 800 altar:first ''
+  grep -q "^mode=[01] total=0$" "$work/altar_open.txt" || fail "the altar's mode: $(grep '^mode=' "$work/altar_open.txt")"
+  [ "$(grep -c '^worn=\|^pack=' "$work/altar.txt")" = "$(grep -c '^worn=\|^pack=' "$work/altar_open.txt")" ] ||
+    fail "closing the altar changed the hero's artifacts"
 
-# The hill fort: "a" upgrades what the treasury pays for; the dump shows the resources after.
-run hillfort 800 hillfort:first 'key a\nwait 200\n'
-run hillfort1066 1066 hillfort:first ''
-[ "$(army "$work/hillfort.txt")" = "$before" ] || fail "the hill fort changed the army's size"
+  # The transformer: move the whole army over (its button), transform twice, leave: every creature is a
+  # skeleton, in one stack, and none is lost.
+  before=$(army "$work/altar.txt")
+  run skeletons 800 skeletons:first 'click 278 499\nwait 100\nclick 401 499\nwait 100\nclick 401 499\nwait 100\n'
+  [ "$(army "$work/skeletons.txt")" = "$before" ] || fail "creatures lost: $before before, $(army "$work/skeletons.txt") after"
+  [ "$(grep '^slot=' "$work/skeletons.txt" | grep -vc 'kind=-1')" = 1 ] ||
+    fail "the skeletons came back in one stack: $(grep '^slot=' "$work/skeletons.txt")"
+  grep -q "^slot=[0-6] kind=56 " "$work/skeletons.txt" || fail "no skeletons: $(grep '^slot=' "$work/skeletons.txt")"
 
-if [ -n "${ARDENT_SCREENS_KEEP:-}" ]; then
-  mkdir -p "$ARDENT_SCREENS_KEEP" && cp "$work"/*.png "$ARDENT_SCREENS_KEEP"/
-fi
-for what in altar:200 skeletons:x hillfort:first,2 university:first university:first,0,0,0; do
-  (cd "$work" && "$screens" "$work/bad" --data "$set" --save start.gm1 --open "$what" > "$work/bad.log" 2>&1) &&
-    fail "ardent_screens --open $what opened something"
-done
+  # The hill fort: "a" upgrades what the treasury pays for; the dump shows the resources after.
+  run hillfort 800 hillfort:first 'key a\nwait 200\n'
+  [ "$(army "$work/hillfort.txt")" = "$before" ] || fail "the hill fort changed the army's size"
+  keep
+}
+
+group_At1066() {
+  run altar1066 1066 altar:first ''
+  run skeletons1066 1066 skeletons:first ''
+  run hillfort1066 1066 hillfort:first ''
+  keep
+  refused university:first university:first,0,0,0
+}
+
+# The world tool's rules, which need no game, and the openers that open nothing.
+group_RulesAndRefusals() {
+  expect "gold=500 other=0" hillfort --level 2 --gold-diff 100 --count 10
+  expect "gold=1000 other=30" hillfort --level 4 --gold-diff 100 --count 10 --other-diff 3
+  expect "gold=0 other=0" hillfort --level 0 --gold-diff 100 --count 10 --other-diff 3
+  expect "experience=3149" altar --major --skill-level 1
+  expect "experience=1574" altar --minor --skill-level 1
+  expect "experience=3000" altar --major --skill-level 0
+  expect "experience=0" altar --special --skill-level 2
+  expect "experience=1375" altar --creatures 10 --value 1000 --skill-level 2
+  for args in "hillfort --level 7 --gold-diff 1 --count 1" "hillfort --level 1 --count 1" \
+    "altar --major --minor --skill-level 1" "altar --major --skill-level 4" "altar --creatures 3 --skill-level 1"; do
+    "$tool" $args > /dev/null 2>&1 && fail "worldtool $args was taken"
+  done
+  refused altar:200 skeletons:x hillfort:first,2
+}
+
+declare -F "group_$group" > /dev/null || fail "no such group"
+"group_$group"
 exit 0

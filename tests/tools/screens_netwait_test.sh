@@ -4,19 +4,20 @@
 # other machine, its picture taken while it waits (800 and 1066 wide, the pointer resting beside the
 # dialog) and its state dumped; each wait ends by itself once the other machine answered, and the map
 # goes on. The pictures are compared with their references in tests/pictures (ardent_pictures check); one
-# that differs is written, with its reference and the difference, into the failures folder.
+# that differs is written, with its reference and the difference, into the failures folder. A wait at both
+# widths is a group (the functions group_<Name> below), one ctest entry a group:
 #
 #   screens_netwait_test.sh <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references>
-#                           <failures>
+#                           <failures> <group>
 #
 # ARDENT_SCREENS_KEEP=<folder> keeps the pictures there to be looked at.
 set -u
-[ $# = 6 ] || {
-  echo "usage: $0 <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references> <failures>"
+[ $# = 7 ] || {
+  echo "usage: $0 <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references> <failures> <group>"
   exit 2
 }
 set=$(realpath "$1") screens=$(realpath "$2") tool=$(realpath "$3") pictures=$(realpath "$4") refs=$(realpath "$5")
-failures=$6
+failures=$6 group=$7
 mkdir -p "$failures" && failures=$(realpath "$failures")
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-netwait-XXXXXX") || exit 1
 keep() {
@@ -25,7 +26,7 @@ keep() {
   return 0
 }
 trap 'keep; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL ($group): $*"; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
@@ -44,9 +45,10 @@ run() {  # name width what
   [ -s "$work/$1.png" ] || fail "no picture of $3"
 }
 
-names=()
-for width in 800 1066; do
-  for wait in ready level battle connect join transfer square; do
+# both_widths <wait>: the wait opened, pictured and dumped at 800 and 1066 wide.
+both_widths() {
+  local wait=$1 width dump names=()
+  for width in 800 1066; do
     run "netwait_${wait}_$width" "$width" "netwait:$wait,0,6000"
     dump=$work/netwait_${wait}_$width.txt
     case $wait in
@@ -61,7 +63,32 @@ for width in 800 1066; do
     esac
     names+=("netwait_${wait}_$width")
   done
-done
-"$pictures" check "$refs" "$work" "$failures" "${names[@]}" ||
-  fail "the pictures differ from their references (see $failures)"
+  [ ${#names[@]} = 0 ] && return 0
+  "$pictures" check "$refs" "$work" "$failures" "${names[@]}" ||
+    fail "the pictures differ from their references (see $failures)"
+}
+group_Ready() {
+  both_widths ready
+}
+group_Level() {
+  both_widths level
+}
+group_Battle() {
+  both_widths battle
+}
+group_Connect() {
+  both_widths connect
+}
+group_Join() {
+  both_widths join
+}
+group_Transfer() {
+  both_widths transfer
+}
+group_Square() {
+  both_widths square
+}
+
+declare -F "group_$group" > /dev/null || fail "no such group"
+"group_$group"
 echo "PASS"

@@ -5,20 +5,21 @@
 # enemies the teams, its hero the hero pop-up; in the main menu's New Game (ardent_frontend), the selection
 # screen's allies and enemies open the teams, and the advanced options page's rows the random hero's and
 # the random town's pages. Each run's dump names the pop-up up, its size and place; releasing the right
-# button anywhere closes it.
+# button anywhere closes it. A few pop-ups at both widths are a group (the functions group_<Name> below),
+# one ctest entry a group:
 #
 #   setup_popups_pictures.sh <sample data set> <ardent_frontend> <ardent_advmap> <worldtool>
-#                            <ardent_pictures> <references> <failures>
+#                            <ardent_pictures> <references> <failures> <group>
 set -u
-[ $# = 7 ] || {
-  echo "usage: $0 <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures> <references> <failures>"
+[ $# = 8 ] || {
+  echo "usage: $0 <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures> <references> <failures> <group>"
   exit 2
 }
 set=$(realpath "$1") frontend=$(realpath "$2") advmap=$(realpath "$3") tool=$(realpath "$4")
-pictures=$(realpath "$5") references=$(realpath "$6") failures=$(realpath -m "$7")
+pictures=$(realpath "$5") references=$(realpath "$6") failures=$(realpath -m "$7") group=$8
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-popups-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL ($group): $*"; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
@@ -68,42 +69,56 @@ expect() {
   return 0
 }
 
+# check_pictures <names>: the pictures against their references, or with ARDENT_RENEW_PICTURES=1 made the
+# new references; with ARDENT_KEEP_SHOTS=DIR also copied there.
+check_pictures() {
+  [ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
+  if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
+    "$pictures" renew "$references" "$work/shots" "$@" || fail "the pictures were not renewed"
+    return 0
+  fi
+  "$pictures" check "$references" "$work/shots" "$failures" "$@"
+}
+
 # The scenario information's first row: town at (209, 154), hero at (285, 154), bonus at (361, 154); its
 # allies at (489, 421).
-onmap popup_town_800_sd 800 0 209 154
-expect popup_town_800_sd town
-onmap popup_town_1066_hd 1066 1 209 154
-onmap popup_hero_800_hd 800 1 285 154
-expect popup_hero_800_hd hero
-onmap popup_hero_1066_sd 1066 0 285 154
-onmap popup_bonus_1066_sd 1066 0 361 154
-expect popup_bonus_1066_sd bonus
-onmap popup_bonus_800_hd 800 1 361 154
-onmap popup_teams_800_sd 800 0 489 421
-expect popup_teams_800_sd teams
-grep -q "^popup=teams size=256x[0-9]* at=" "$work/popup_teams_800_sd.txt" ||
-  fail "the teams pop-up is not 256 wide: $(cat "$work/popup_teams_800_sd.txt")"
-onmap popup_teams_1066_hd 1066 1 489 421
-newgame popup_selection_teams_1066_sd 1066 0
-expect popup_selection_teams_1066_sd teams
-newgame popup_selection_teams_800_hd 800 1
+group_MapTownAndHero() {
+  onmap popup_town_800_sd 800 0 209 154
+  expect popup_town_800_sd town
+  onmap popup_town_1066_hd 1066 1 209 154
+  onmap popup_hero_800_hd 800 1 285 154
+  expect popup_hero_800_hd hero
+  onmap popup_hero_1066_sd 1066 0 285 154
+  check_pictures popup_town_800_sd popup_town_1066_hd popup_hero_800_hd popup_hero_1066_sd
+}
+group_MapBonusAndTeams() {
+  onmap popup_bonus_1066_sd 1066 0 361 154
+  expect popup_bonus_1066_sd bonus
+  onmap popup_bonus_800_hd 800 1 361 154
+  onmap popup_teams_800_sd 800 0 489 421
+  expect popup_teams_800_sd teams
+  grep -q "^popup=teams size=256x[0-9]* at=" "$work/popup_teams_800_sd.txt" ||
+    fail "the teams pop-up is not 256 wide: $(cat "$work/popup_teams_800_sd.txt")"
+  onmap popup_teams_1066_hd 1066 1 489 421
+  check_pictures popup_bonus_1066_sd popup_bonus_800_hd popup_teams_800_sd popup_teams_1066_hd
+}
+group_SelectionTeams() {
+  newgame popup_selection_teams_1066_sd 1066 0
+  expect popup_selection_teams_1066_sd teams
+  newgame popup_selection_teams_800_hd 800 1
+  check_pictures popup_selection_teams_1066_sd popup_selection_teams_800_hd
+}
 # The person's row of Fourways (its third, colour 2) has a main town and no hero chosen: its hero is
 # random. Blue's row of Three alliances (its second) may take any town and has not chosen one.
-page popup_random_hero_800_sd 800 0 210 276 246
-expect popup_random_hero_800_sd randomhero
-page popup_random_hero_1066_hd 1066 1 210 276 246
-page popup_random_town_800_hd 800 1 260 200 196
-expect popup_random_town_800_hd randomtown
-page popup_random_town_1066_sd 1066 0 260 200 196
+group_RandomHeroAndTown() {
+  page popup_random_hero_800_sd 800 0 210 276 246
+  expect popup_random_hero_800_sd randomhero
+  page popup_random_hero_1066_hd 1066 1 210 276 246
+  page popup_random_town_800_hd 800 1 260 200 196
+  expect popup_random_town_800_hd randomtown
+  page popup_random_town_1066_sd 1066 0 260 200 196
+  check_pictures popup_random_hero_800_sd popup_random_hero_1066_hd popup_random_town_800_hd popup_random_town_1066_sd
+}
 
-[ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
-names="popup_town_800_sd popup_town_1066_hd popup_hero_800_hd popup_hero_1066_sd popup_bonus_1066_sd popup_bonus_800_hd popup_teams_800_sd
-  popup_teams_1066_hd popup_selection_teams_1066_sd popup_selection_teams_800_hd popup_random_hero_800_sd
-  popup_random_hero_1066_hd popup_random_town_800_hd popup_random_town_1066_sd"
-if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
-  # shellcheck disable=SC2086
-  "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
-  exit 0
-fi
-# shellcheck disable=SC2086
-"$pictures" check "$references" "$work/shots" "$failures" $names
+declare -F "group_$group" > /dev/null || fail "no such group"
+"group_$group"

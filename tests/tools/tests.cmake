@@ -108,18 +108,17 @@ add_test(NAME Tools.ScreensOpensTheTownsConstructionWindows
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheTownsConstructionWindows)
 # The screens tool's altar, skeleton transformer and hill fort on a new game's first hero, each closed by
-# Escape with the hero dumped as it left him; the world tool's hill fort and altar rules.
-add_test(NAME Tools.ScreensOpensTheAltarWindows
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_altar_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
-          $<TARGET_FILE:worldtool>)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheAltarWindows)
+# Escape with the hero dumped as it left him; the world tool's hill fort and altar rules; the windows at
+# each width, and the rules with the refused openers, an entry each.
+ardent_add_script_groups(Tools.ScreensOpensTheAltarWindows ${CMAKE_CURRENT_LIST_DIR}/screens_altar_test.sh
+  ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The thieves guild, the tavern, the blacksmith and the shipyard through the screens tool, and the world
-# tool's rankings and hire on the same game.
-add_test(NAME Tools.ScreensOpensTheTownsShops
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/townshops_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
-          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
-          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheTownsShops)
+# tool's rankings and hire on the same game; a shop or two to an entry.
+ardent_add_script_groups(Tools.ScreensOpensTheTownsShops ${CMAKE_CURRENT_LIST_DIR}/townshops_tool_test.sh
+  ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
+  ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The marketplace through the screens tool: a deal at a trading post and a town's marketplace.
 add_test(NAME Tools.ScreensOpensTheMarketplace
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/market_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
@@ -129,12 +128,12 @@ list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheMarketplace)
 ardent_add_script_groups(Tools.QuickViews ${CMAKE_CURRENT_LIST_DIR}/quickviews_tool_test.sh ${ARDENT_SAMPLE_SET}
   $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
-# The view-world screen and the puzzle map through the tools, pictured at two widths against references.
-add_test(NAME Tools.ViewWorldAndPuzzle
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/viewworld_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
-          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
-          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/viewworld)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ViewWorldAndPuzzle)
+# The view-world screen and the puzzle map through the tools, pictured at two widths against references;
+# the rules, and the windows at each width, an entry each.
+ardent_add_script_groups(Tools.ViewWorldAndPuzzle ${CMAKE_CURRENT_LIST_DIR}/viewworld_tool_test.sh
+  ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
+  ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/viewworld)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The screens tool's town screen stack moves, garrison and join windows: the refused last stack's status,
 # the armies after the moves, and a refusal.
 add_test(NAME Tools.ScreensMovesStacksInTownGarrisonAndJoin
@@ -148,12 +147,11 @@ add_test(NAME Tools.ScreensPressesTheTownsBuildings
           $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensPressesTheTownsBuildings)
 # The kingdom overview through the screens tool: both pages at two widths, the paging keys, a town's
-# portrait that the map opens and a hero's portrait that opens the hero screen.
-add_test(NAME Tools.ScreensOpensTheKingdomOverview
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_kingdom_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
-          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
-          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/kingdom)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheKingdomOverview)
+# portrait that the map opens and a hero's portrait that opens the hero screen; a page or view to an entry.
+ardent_add_script_groups(Tools.ScreensOpensTheKingdomOverview ${CMAKE_CURRENT_LIST_DIR}/screens_kingdom_test.sh
+  ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
+  ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/kingdom)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The HD road played on a real X display through SDL's own input (Xvfb, xdotool), its pictures looked at
 # and kept in Testing/Temporary/pictures/real-display beside the tests' log; skipped, with a line that says
 # why, where no X server can start.
@@ -179,12 +177,13 @@ add_test(NAME Tools.FrontEndPicturesMatchTheirReferences
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/frontend)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.FrontEndPicturesMatchTheirReferences)
 # The high-score tables from the main menu, the system options and the scenario information on the map,
-# and the win path's score screen, name dialog and table, at 800 and 1066 wide, SD and HD.
-add_test(NAME Tools.ScoresAndOptionsPicturesMatchTheirReferences
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/scores_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
-          $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
-          ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/scores)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScoresAndOptionsPicturesMatchTheirReferences)
+# and the win path's score screen, name dialog and table, at 800 and 1066 wide, SD and HD; a group of
+# windows to an entry.
+ardent_add_script_groups(Tools.ScoresAndOptionsPictures ${CMAKE_CURRENT_LIST_DIR}/scores_pictures.sh
+  ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend> $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>
+  $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+  ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/scores)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The multiplayer window, its hot-seat dialog and its hosting dialog at 800 and 1066 wide, SD and HD, and a
 # hot-seat game started from the window with two named people.
 add_test(NAME Tools.MultiplayerPicturesMatchTheirReferences
@@ -193,12 +192,12 @@ add_test(NAME Tools.MultiplayerPicturesMatchTheirReferences
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/multiplayer)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.MultiplayerPicturesMatchTheirReferences)
 # The set-up's pop-ups held up by the right button over the scenario information and the selection screen,
-# at 800 and 1066 wide, SD and HD, against their references.
-add_test(NAME Tools.SetupPopupsPicturesMatchTheirReferences
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/setup_popups_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
-          $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
-          ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/popups)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.SetupPopupsPicturesMatchTheirReferences)
+# at 800 and 1066 wide, SD and HD, against their references; a few pop-ups to an entry.
+ardent_add_script_groups(Tools.SetupPopupsPictures ${CMAKE_CURRENT_LIST_DIR}/setup_popups_pictures.sh
+  ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend> $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>
+  $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+  ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/popups)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The lobby's chat panel of a hosted game with a line said, at 800 and 1066 wide, SD and HD.
 add_test(NAME Tools.ChatPanelPicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/chat_panel_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
@@ -242,12 +241,11 @@ list(APPEND ARDENT_SAMPLE_SET_USERS WorldTool.ShownBattle Tools.AdvMapOpensASave
   Tools.NetCaptureReplaysAWalkOnAnotherMachine Tools.WindowsSavesItsPicturesOnAGivenDataSet
   Tools.QuitFromAModalBoxExitsCleanly)
 # The screens tool's network waits and game transfer, each while it waits on the stand-in for the other
-# machine, pictured at two widths against references.
-add_test(NAME Tools.ScreensNetworkWaits
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_netwait_test.sh ${ARDENT_SAMPLE_SET}
-          $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
-          ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/netwait)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensNetworkWaits)
+# machine, pictured at two widths against references; a wait to an entry.
+ardent_add_script_groups(Tools.ScreensNetworkWait ${CMAKE_CURRENT_LIST_DIR}/screens_netwait_test.sh
+  ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
+  ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/netwait)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES TIMEOUT 900)
 

@@ -6,14 +6,16 @@
 # with its reference and the difference, into the failures folder.
 #
 #   viewworld_tool_test.sh <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references>
-#                          <failures>
+#                          <failures> <group>
 #
 # The game is a new game on the every-object map (36 x 36, a grail and one obelisk) with 24 extra puzzle
-# pieces given to player 0. ARDENT_VIEWWORLD_KEEP=<folder> keeps the pictures, dumps and logs there.
+# pieces given to player 0. ARDENT_VIEWWORLD_KEEP=<folder> keeps the pictures, dumps and logs there. The
+# world tool's rules and the windows at each width are a group each (the functions group_<Name> below), one
+# ctest entry a group.
 set -u
-[ $# = 6 ] || { echo "usage: $0 <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references> <failures>"; exit 2; }
+[ $# = 7 ] || { echo "usage: $0 <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references> <failures> <group>"; exit 2; }
 set=$(realpath "$1") screens=$(realpath "$2") tool=$(realpath "$3") pictures=$(realpath "$4") refs=$(realpath "$5")
-failures=$6
+failures=$6 group=$7
 mkdir -p "$failures" && failures=$(realpath "$failures")
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-viewworld-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -22,40 +24,26 @@ keep() {
   mkdir -p "$ARDENT_VIEWWORLD_KEEP" && cp "$work"/*.png "$work"/*.txt "$work"/*.log "$ARDENT_VIEWWORLD_KEEP/" 2>/dev/null
   return 0
 }
-fail() { echo "FAIL: $*"; keep; exit 1; }
+fail() { echo "FAIL ($group): $*"; keep; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 
-# --- The geometry: size, zoom, width, centre -> columns, rows, top-left, offsets -------------------------
+# The view's geometry: size, zoom, width, centre -> columns, rows, top-left, offsets.
 geometry() {
   local expected=$1; shift
   local got
   got=$("$tool" viewworld "$@" 2>&1) || fail "viewworld $*: $got"
   [[ "$got" == "$expected"* ]] || fail "viewworld $*: '$got', not '$expected'"
 }
-geometry "cols=38 rows=34 topleft=106,110" --size 144 --scale 16 --width 800 --center 143,143
-geometry "cols=38 rows=34 topleft=0,0 offset=0,0" --size 144 --scale 16 --width 800 --center 0,0
-geometry "cols=36 rows=36 topleft=0,0 offset=106,74" --size 36 --scale 11.84 --width 800 --center 30,5
-geometry "cols=36 rows=36 topleft=0,0 offset=178,146" --size 36 --scale 7.68 --width 800 --center 18,18
-geometry "cols=36 rows=34 topleft=0,1 offset=16,0" --size 36 --scale 16 --width 800 --center 18,18
-geometry "cols=36 rows=34 topleft=0,2 offset=16,0" --size 36 --scale 16 --width 800 --center 35,35
-geometry "cols=54 rows=34 topleft=45,55 offset=0,0" --size 144 --scale 16 --width 1066 --center 72,72
-"$tool" viewworld --size 36 --scale 12 --width 800 --center 1,1 > /dev/null 2>&1 && fail "a scale outside the zooms was taken"
 
-# --- The saved games and the grail search -------------------------------------------------------------
+# --- The saved games -------------------------------------------------------------------------------
 "$tool" fixture allkinds "$work/allkinds.z8m" > "$work/save.log" 2>&1 &&
   "$tool" newgame "$work/allkinds.z8m" --seed 3 --out "$work/start.gm1" >> "$work/save.log" 2>&1 &&
   "$tool" puzzle "$work/start.gm1" --player 0 --bonus 24 --out "$work/half.gm1" >> "$work/save.log" 2>&1 ||
   fail "the saved game: $(tail -3 "$work/save.log")"
 # The graphics start headless and say so on the standard output: only the answer's line is read.
 puzzle() { "$tool" --data "$set" puzzle "$@" 2>>"$work/puzzle.log" | grep '^pieces='; }
-start=$(puzzle "$work/start.gm1" --player 0) || fail "puzzle: $(tail -5 "$work/puzzle.log")"
-[ "$start" = "pieces=0 center=none" ] || fail "no obelisk visited: '$start'"
-half=$(puzzle "$work/half.gm1" --player 0 --difficulty 4) || fail "puzzle: $(tail -5 "$work/puzzle.log")"
-[[ "$half" =~ ^pieces=24\ center=([0-9]+,[0-9]+,[01]|none)$ ]] || fail "24 pieces: '$half'"
-easy=$(puzzle "$work/half.gm1" --player 0 --difficulty 0)
-[ "$easy" = "pieces=24 center=none" ] || fail "the lowest difficulty never locates the grail: '$easy'"
 
 # --- The windows ----------------------------------------------------------------------------------------
 # Runs ardent_screens on SAVE with WHAT open, the script's steps inside it; the last picture and the dump
@@ -71,8 +59,9 @@ open_window() {
 }
 has() { grep -q "$1" "$work/$2.txt" || fail "$2: no line like '$1' in: $(cat "$work/$2.txt")"; }
 
-names=()
-for width in 800 1066; do
+# windows <width>: the three zooms and the drag, the spell and the puzzle at that width, pictured.
+windows() {
+  local width=$1 names=() name
   shift=$(( (width - 800) / 2 ))
   zoom() { echo $(( width - $1 + 30 - shift )); }
   radar=$(( width - 170 + 72 - shift ))
@@ -120,8 +109,35 @@ SCRIPT
   for name in viewworld_small viewworld_medium viewworld_large viewworld_spell puzzle_half; do
     names+=("${name}_$width")
   done
-done
+  keep
+  "$pictures" check "$refs" "$work" "$failures" "${names[@]}" || fail "the pictures differ from their references (see $failures)"
+}
 
-keep
-"$pictures" check "$refs" "$work" "$failures" "${names[@]}" || fail "the pictures differ from their references (see $failures)"
+# --- The rules: the view's geometry (size, zoom, width, centre -> columns, rows, top-left, offsets) and
+# the grail search ------------------------------------------------------------------------------------------
+group_Rules() {
+  geometry "cols=38 rows=34 topleft=106,110" --size 144 --scale 16 --width 800 --center 143,143
+  geometry "cols=38 rows=34 topleft=0,0 offset=0,0" --size 144 --scale 16 --width 800 --center 0,0
+  geometry "cols=36 rows=36 topleft=0,0 offset=106,74" --size 36 --scale 11.84 --width 800 --center 30,5
+  geometry "cols=36 rows=36 topleft=0,0 offset=178,146" --size 36 --scale 7.68 --width 800 --center 18,18
+  geometry "cols=36 rows=34 topleft=0,1 offset=16,0" --size 36 --scale 16 --width 800 --center 18,18
+  geometry "cols=36 rows=34 topleft=0,2 offset=16,0" --size 36 --scale 16 --width 800 --center 35,35
+  geometry "cols=54 rows=34 topleft=45,55 offset=0,0" --size 144 --scale 16 --width 1066 --center 72,72
+  "$tool" viewworld --size 36 --scale 12 --width 800 --center 1,1 > /dev/null 2>&1 && fail "a scale outside the zooms was taken"
+  start=$(puzzle "$work/start.gm1" --player 0) || fail "puzzle: $(tail -5 "$work/puzzle.log")"
+  [ "$start" = "pieces=0 center=none" ] || fail "no obelisk visited: '$start'"
+  half=$(puzzle "$work/half.gm1" --player 0 --difficulty 4) || fail "puzzle: $(tail -5 "$work/puzzle.log")"
+  [[ "$half" =~ ^pieces=24\ center=([0-9]+,[0-9]+,[01]|none)$ ]] || fail "24 pieces: '$half'"
+  easy=$(puzzle "$work/half.gm1" --player 0 --difficulty 0)
+  [ "$easy" = "pieces=24 center=none" ] || fail "the lowest difficulty never locates the grail: '$easy'"
+}
+group_At800() {
+  windows 800
+}
+group_At1066() {
+  windows 1066
+}
+
+declare -F "group_$group" > /dev/null || fail "no such group"
+"group_$group"
 echo "PASS"
