@@ -1108,6 +1108,8 @@ int CommandResave(const std::vector<std::string>& args) {
 // Plays a saved game on for a number of days, every seat ending its turn at once (the stand-in for the
 // adventure map and the computer player), headless, and saves it.
 int EndTurnsWithComputers(type_game& game, int32_t untilDayCount, void (*report)(const char* line) = nullptr);
+// The same, the computer's battles fought as the program fights them.
+int EndTurnsWithProgramBattles(type_game& game, int32_t untilDayCount);
 
 int CommandTurns(const std::vector<std::string>& given) {
   // --computer: the computer seats play their turns before they end them.
@@ -1144,7 +1146,7 @@ int CommandTurns(const std::vector<std::string>& given) {
   gHumanPlayerCount = humans;
   gPrefs.autosave = 0;
   const int32_t until = tool.game.GetDayCount() + static_cast<int32_t>(days);
-  const int turns = computers ? EndTurnsWithComputers(tool.game, until) : EndTurnsWithStandIn(tool.game, until);
+  const int turns = computers ? EndTurnsWithProgramBattles(tool.game, until) : EndTurnsWithStandIn(tool.game, until);
   printf("turns=%d day=%u week=%u month=%u current_player=%d game_over=%d\n", turns, tool.game.day, tool.game.week,
          tool.game.month, gCurrentPlayerIndex, gGameOver);
   std::string error;
@@ -3861,6 +3863,20 @@ struct AiToolSession {
   std::unique_ptr<advManager> manager;
 };
 
+// While it lives, the computer's battles are fought as the program fights them (simulated between two
+// computer sides, each hero gaining its experience), not by the map's stand-in; the map's battle services
+// come back after.
+struct ProgramComputerBattles {
+  ProgramComputerBattles() : kept(gMapBattleServices) { InstallComputerBattleHooks(); }
+  ~ProgramComputerBattles() {
+    gMapBattleServices = kept;
+    SetBattleComputerPlayer(nullptr);
+  }
+  ProgramComputerBattles(const ProgramComputerBattles&) = delete;
+  ProgramComputerBattles& operator=(const ProgramComputerBattles&) = delete;
+  const MapBattleServices kept;
+};
+
 // As EndTurnsWithStandIn, the computer seats still in the game playing each of their turns first, each
 // line of their turns told to `report` when one is given.
 int EndTurnsWithComputers(type_game& game, int32_t untilDayCount, void (*report)(const char* line)) {
@@ -3881,6 +3897,11 @@ int EndTurnsWithComputers(type_game& game, int32_t untilDayCount, void (*report)
     ++turns;
   }
   return turns;
+}
+
+int EndTurnsWithProgramBattles(type_game& game, int32_t untilDayCount) {
+  ProgramComputerBattles battles;
+  return EndTurnsWithComputers(game, untilDayCount);
 }
 
 // SAVE --player P [--seed S] [--out F], the arguments of the commands that play one kingdom's step; false
@@ -3952,8 +3973,7 @@ int CommandAiTurn(const std::vector<std::string>& given) {
   int result = OpenForComputerStep(tool, args[0], player);
   if (result != 0) return result;
   // The computer's battles are fought by the program's own simulator, as in the game.
-  const MapBattleServices savedBattles = gMapBattleServices;
-  InstallComputerBattleHooks();
+  ProgramComputerBattles battles;
   gToolSimulateBattle = gMapBattleServices.simulateBattle;
   gMapBattleServices.simulateBattle = ToldBattle;
   if (!gNetworkGame) gLocalTurn = 1;
@@ -3976,8 +3996,6 @@ int CommandAiTurn(const std::vector<std::string>& given) {
     gRandom.SetDrawObserver(nullptr);
     printf("end draws=%d\n", gAiDraws);
   }
-  gMapBattleServices = savedBattles;
-  SetBattleComputerPlayer(nullptr);
   return out.empty() ? 0 : SaveWithSavedSeats(tool.game, out);
 }
 
@@ -4355,8 +4373,7 @@ int CommandAiGame(const std::vector<std::string>& args) {
   gLocalTurn = 1;
   // Their battles are fought as the program fights two computer sides: simulated, each hero gaining its
   // experience.
-  const MapBattleServices keptBattles = gMapBattleServices;
-  InstallComputerBattleHooks();
+  ProgramComputerBattles battles;
   int winner = -1;
   while (!gGameOver && game.GetDayCount() < days && (winner = AiGameWinner(game)) < 0) {
     const int32_t day = game.GetDayCount();
@@ -4372,8 +4389,6 @@ int CommandAiGame(const std::vector<std::string>& args) {
     printf("day=%d towns=%d heroes=%d alive=%d\n", static_cast<int>(game.GetDayCount()), towns, heroes, alive);
     fflush(stdout);
   }
-  gMapBattleServices = keptBattles;
-  SetBattleComputerPlayer(nullptr);
   winner = AiGameWinner(game);
   if (winner >= 0)
     printf("winner=%d day=%d\n", winner, static_cast<int>(game.GetDayCount()));

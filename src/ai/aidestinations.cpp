@@ -163,8 +163,8 @@ int32_t AICountUnexplored(uint32_t position, int radius, int player) {
       if (std::sqrt(dx * dx + dy * dy) > reach) continue;
       if (AIExplored(PackPosition(x, y, level), player)) continue;
       ++count;
-      const int kind = cell->GetBaseObjectType();
-      if (cell->IsBaseEntryCell() && kind >= 0 && kind < AI_OBJECT_KINDS)
+      const int kind = cell->objectKind;
+      if (cell->IsEntry() && kind >= 0 && kind < AI_OBJECT_KINDS)
         count += gAIRevealBonus[static_cast<size_t>(kind)];
     }
   }
@@ -301,7 +301,7 @@ void AISpreadCandidateValues(type_hero& hero, std::vector<int32_t>& valueMap,
       continue;
     }
     type_map_cell* mapCell = gpGame->map.GetCell(candidate.position);
-    const bool stepOn = mapCell && StepOnKind(mapCell->GetBaseObjectType());
+    const bool stepOn = mapCell && StepOnKind(mapCell->objectKind);
     const uint16_t keptFlags = mapCell ? mapCell->flags : 0;
     if (stepOn) mapCell->flags &= static_cast<uint16_t>(~CELL_ENTRY);
     EnsureCells(local);
@@ -337,11 +337,11 @@ int32_t AIScoreCandidate(type_AI_target& candidate, const type_hero& hero,
                          const std::vector<int32_t>& valueMap, const type_search_cell& searchCell) {
   if (!gpGame) return 0;
   const type_map_cell* mapCell = gpGame->map.GetCell(candidate.position);
-  const int kind = mapCell ? mapCell->GetBaseObjectType() : -1;
+  const int kind = mapCell ? mapCell->objectKind : -1;
   const bool stepOn = StepOnKind(kind);
   const type_search_cell* scored = &searchCell;
   // Stepping onto the object is the visit: its surroundings count from the cell before it.
-  if (stepOn && mapCell && mapCell->IsBaseEntryCell() &&
+  if (stepOn && mapCell && mapCell->IsEntry() &&
       AIExplored(candidate.position, gCurrentPlayerIndex) && gpSearchArray) {
     const type_search_cell* before =
         gpSearchArray->GetCellAt(searchCell.predecessor, searchCell.Has(SEARCH_FROM_STANDABLE) ? 0 : 1);
@@ -384,7 +384,7 @@ void AIStepOffObject(type_AI_target& target, type_hero& hero, int32_t& costOut, 
     const uint32_t p =
         PackPosition(hero.x + gStepDirections[d][0], hero.y + gStepDirections[d][1], hero.level);
     const type_map_cell* cell = gpGame->map.GetCell(p);
-    if (!cell || cell->IsBaseEntryCell()) continue;
+    if (!cell || cell->IsEntry()) continue;
     const uint16_t* word = VisibilityWordAt(gpGame->map, p);
     if (word && (*word & kMonsterGuardedBit)) continue;
     const type_search_cell* reached = const_cast<searchArray&>(search).GetCellAt(p, 0);
@@ -434,12 +434,12 @@ int32_t AICollectDestinations(searchArray& search, type_hero& hero, std::vector<
     const type_map_cell* mapCell = gpGame->map.GetCell(cell.position);
     if (!mapCell) continue;
     const bool explored = AIExplored(cell.position, player);
-    const bool entry = mapCell->IsBaseEntryCell();
+    const bool entry = mapCell->IsEntry();
     if (!entry && (explored || !ownsTown)) continue;
     if (!hero.IsInPatrolArea(cell.position)) continue;
     if (PositionsEqual(cell.position, hero.Position())) continue;
     const long index = AIDangerIndex(cell.position);
-    if (entry && ClaimableKind(mapCell->GetBaseObjectType()) && index >= 0 &&
+    if (entry && ClaimableKind(mapCell->objectKind) && index >= 0 &&
         static_cast<size_t>(index) < claims.size() && cell.cost > claims[static_cast<size_t>(index)])
       continue;
     type_AI_target candidate;
@@ -496,7 +496,7 @@ int32_t AIChooseHeroDestination(type_hero& hero, int32_t budget, type_AI_target&
     const type_search_cell* cell = search.GetCellAt(candidate.position, 0);
     if (!cell) continue;
     const type_map_cell* mapCell = gpGame->map.GetCell(candidate.position);
-    bool direct = (PositionsEqual(cell->predecessor, home) && mapCell && mapCell->IsBaseEntryCell()) ||
+    bool direct = (PositionsEqual(cell->predecessor, home) && mapCell && mapCell->IsEntry()) ||
                   (cell->cost <= threshold && candidate.cost <= threshold);
     if (cell->weightedCost > cell->cost || noTowns) direct = false;
     const int32_t score = AIScoreCandidate(candidate, hero, valueMap, *cell);

@@ -113,7 +113,7 @@ int32_t AIHeroValueAtTown(type_town& town, type_hero& hero, searchArray& search)
   for (const type_AI_target& candidate : candidates) {
     type_search_cell* cell = SearchCell(search, candidate.position);
     const type_map_cell* mapCell = gpGame->map.GetCell(candidate.position);
-    if (cell && mapCell && mapCell->IsBaseEntryCell() && mapCell->GetBaseObjectType() == OBJECT_KIND_HERO) {
+    if (cell && mapCell && mapCell->IsEntry() && mapCell->objectKind == OBJECT_KIND_HERO) {
       const type_hero* standing = gpGame->GetHero(mapCell->objectData);
       if (standing && standing->owner == d) {
         cell->score = candidate.value;

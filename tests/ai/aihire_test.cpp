@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+#include "adventure/searcharray.h"
+#include "adventure/searchrules.h"
+#include "ai/aisearch.h"
 #include "ai/aiturn.h"
 #include "game/buildings.h"
 #include "game/creature.h"
@@ -187,6 +190,40 @@ TEST_F(AIHire, ATownWithoutATavernBuysItFirst) {
   OfferTwo(42, 43);
   EXPECT_FALSE(AIHireHero(gAIPlayers[0]));
   EXPECT_FALSE(town.Built(kTavern));
+}
+
+// What a hero hired in a town would find there: the objects it reaches, and a hero standing on open ground
+// in its reach (found by the cell the hero stands on, which is its own entry cell). Another kingdom's hero
+// is one more object; a hero of the kingdom takes its own value as its share, and the sum is shared
+// among the kingdom's heroes that reach the town's finds.
+TEST_F(AIHire, AHeroStandingInReachIsAFindOrAShare) {
+  type_town& town = TavernTown(10);
+  Offer(0, 40);
+  // This fixture's heroes have no day's movement of their own: the new hero's first day is given.
+  game->heroes[40].movementOfDay = game->heroes[40].movementLeft = 1500;
+  SetMapSize(24);
+  gVisibilityMap.assign(game->map.cells.size(), 0xFF);
+  type_map_cell* chest = game->map.GetCell(7, 10, 0);
+  chest->objectKind = 4;  // a kind no other hero claims
+  chest->flags |= CELL_ENTRY;
+  const AISearchHooks kept = gAISearchHooks;
+  gAISearchHooks.mapObjectValue = [](const type_hero&, int32_t&, uint32_t at) {
+    return at == PackPosition(13, 10, 0) ? 700 : at == PackPosition(7, 10, 0) ? 300 : 0;
+  };
+  struct Case {
+    int owner;
+    int32_t value;
+  } cases[] = {
+      {1, 300 + 700},          // an enemy: one more find
+      {0, (700 + 300) / 2},    // the kingdom's own: its share, the finds shared by two
+  };
+  for (const Case& c : cases) {
+    type_hero& standing = PlaceHero(60, c.owner, 13, 10, 0);
+    searchArray search;
+    EXPECT_EQ(AIHeroValueAtTown(town, game->heroes[40], search), c.value) << "owner " << c.owner;
+    standing.RemoveFromGame(true);
+  }
+  gAISearchHooks = kept;
 }
 
 }  // namespace

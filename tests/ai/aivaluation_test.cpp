@@ -326,38 +326,68 @@ TEST_F(ObjectValue, TheProgramsSearchValuesObjectsThroughTheHook) {
   EXPECT_GT(game->players[0].aiFloat, 0.0f) << "the average artifact value of the turn's start";
 }
 
-// A computer kingdom's turn in the program: its hero goes for the chest its search values and opens it.
-TEST_F(ObjectValue, AComputerTurnInTheProgramGoesForAValuedObject) {
-  InstallProgramHooks();
-  gAITurnHooks.townThreatCount = [](const type_town&) { return 0; };
-  static std::vector<std::string> report;
-  report.clear();
-  gAITurnReport = [](const char* line) { report.push_back(line); };
-  const int32_t keptHide = gPrefs.hideOtherMoves;
-  gPrefs.hideOtherMoves = 1;
-  searchArray search;
-  searchArray* keptSearch = gpSearchArray;
-  advManager* keptManager = gpAdvManager;
-  advManager manager;
-  manager.map = &game->map;
-  gpSearchArray = &search;
-  gpAdvManager = &manager;
+// A computer kingdom's turn in the program, every cell seen by every player: what its heroes did, one
+// line each, as the turn tells it.
+class ComputerKingdomTurn : public ObjectValue {
+ protected:
+  std::string PlayTurn(int player) {
+    InstallProgramHooks();
+    gAITurnHooks.townThreatCount = [](const type_town&) { return 0; };
+    static std::vector<std::string> report;
+    report.clear();
+    gAITurnReport = [](const char* line) { report.push_back(line); };
+    const int32_t keptHide = gPrefs.hideOtherMoves;
+    gPrefs.hideOtherMoves = 1;
+    searchArray search;
+    searchArray* keptSearch = gpSearchArray;
+    advManager* keptManager = gpAdvManager;
+    advManager manager;
+    manager.map = &game->map;
+    gpSearchArray = &search;
+    gpAdvManager = &manager;
+    gVisibilityMap.assign(game->map.cells.size(), 0xFF);
+    game->players[player].selectedHero = -1;
+    SetCurrentPlayer(player);
+    gAdvManagerServices.aiPlayerTurn();
+    gAITurnReport = nullptr;
+    gpSearchArray = keptSearch;
+    gpAdvManager = keptManager;
+    gPrefs.hideOtherMoves = keptHide;
+    std::string all;
+    for (const std::string& line : report) all += line + "\n";
+    return all;
+  }
+};
+
+// Its hero goes for the chest its search values and opens it.
+TEST_F(ComputerKingdomTurn, AHeroGoesForAValuedObject) {
   game->setup.difficulty = 1;
   AddTown(20, 20, 0, 0, 1);
-  gVisibilityMap.assign(game->map.cells.size(), 0xFF);  // every player has seen everything
   type_hero& hero = Hero(1, 1, 5, 5);
-  game->players[1].selectedHero = -1;
   Object(8, 5, 82, 10);  // a chest of 1000 gold
-  SetCurrentPlayer(1);
-  gAdvManagerServices.aiPlayerTurn();
-  gAITurnReport = nullptr;
-  gpSearchArray = keptSearch;
-  gpAdvManager = keptManager;
-  gPrefs.hideOtherMoves = keptHide;
-  std::string all;
-  for (const std::string& line : report) all += line + "\n";
+  const std::string all = PlayTurn(1);
   EXPECT_NE(all.find("visit 82 8,5,0"), std::string::npos) << all;
   EXPECT_NE(hero.x, 5) << "the hero walked";
+}
+
+// A weaker enemy hero is a destination wherever it stands: on open ground, and on the entry cell of an
+// object worth nothing to the computer (its own mine), which must not hide the hero standing there.
+TEST_F(ComputerKingdomTurn, AHeroGoesForAWeakerEnemyHeroWhereverItStands) {
+  game->setup.difficulty = 1;
+  AddTown(20, 20, 0, 0, 1);
+  for (const bool onMine : {false, true}) {
+    if (onMine) AddMine(8, 5, 6, 1);
+    type_hero& hero = Hero(1, 1, 5, 5);
+    hero.army.Add(0, 200, 1);
+    type_hero& enemy = Hero(2, 0, 8, 5);
+    enemy.army.Clear();
+    enemy.army.Add(0, 1, 0);
+    const std::string all = PlayTurn(1);
+    EXPECT_EQ(all.rfind("pass hero=1 target=8,5,0 ", 0), 0u) << (onMine ? "on a mine: " : "on open ground: ") << all;
+    EXPECT_EQ(enemy.owner, -1) << "the enemy was beaten: " << all;
+    enemy.RemoveFromGame(true);
+    hero.RemoveFromGame(true);
+  }
 }
 
 }  // namespace
