@@ -143,8 +143,9 @@ std::vector<std::string> SampleSoundNames() {
       const std::string name = std::string(gCreatureTable[kind].soundPrefix) + ending + ".82M";
       if (!known(name)) names.push_back(name);
     }
-  // A stack's good and bad morale in battle, and what a turn's start may drain or regenerate.
-  for (const char* name : {"GoodMrle.wav", "BadMrle.wav", "ManaDrai.wav", "Regener.wav"})
+  // A stack's good and bad morale and its good luck in battle, and what a turn's start may drain or
+  // regenerate.
+  for (const char* name : {"GoodMrle.wav", "BadMrle.wav", "goodluck.82M", "ManaDrai.wav", "Regener.wav"})
     if (!known(name)) names.push_back(name);
   // Every battle spell a hero casts plays its own sound.
   for (int spell = 10; spell < SPELL_HERO_SPELLS; ++spell) {
