@@ -124,6 +124,9 @@ void advManager::StartLocalPlayerTurn() {
     gShowThisStep = 1;
     GetTurnPresenter().RefreshRadarAndPanels();
     gLocalTurn = 1;
+    // The turn came back here (a game state received, or the turn passed on this machine): this machine
+    // holds it now, so a peer that leaves later is no turn owner's drop that asks for a roll-back.
+    gTurnOwnerIndex = gCurrentPlayerIndex;
     if (gpSoundManager) gpSoundManager->active = 0;
     TellTurnStarted(viewer);
     StartTurnTimer();

@@ -357,7 +357,10 @@ TEST_F(SelectionTest, ALocalTurnTellsThePeersAndStartsTheTimer) {
     gLocalTurnStarted = 0;
     gTurnTimer = TurnTimer{};
     gTurnTimer.limit = c.limit;
+    // The turn was last held by the peer on seat 1, which handed the game state back.
+    gTurnOwnerIndex = 1;
     manager->StartLocalPlayerTurn();
+    EXPECT_EQ(gTurnOwnerIndex, 0) << "this machine holds the turn: the peer's leaving now is no turn owner's drop";
     EXPECT_EQ(gLocalTurn, 1);
     EXPECT_EQ(gLocalTurnStarted, 1);
     EXPECT_EQ(manager->lastLocalPlayer, 0);
@@ -404,7 +407,9 @@ TEST_F(SelectionTest, ATurnNoPersonHerePlaysTellsPromptsAndTimesNothing) {
     gLocalTurnStarted = 0;
     gTurnTimer = TurnTimer{};
     gTurnTimer.limit = 60000;
+    gTurnOwnerIndex = 1;
     manager->StartLocalPlayerTurn();
+    EXPECT_EQ(gTurnOwnerIndex, 1) << "no person's turn here: the turn's holder stays";
     EXPECT_EQ(gLocalTurn, c.deciderHere ? 1 : 0) << "the flag as the deciding seat leaves it";
     EXPECT_EQ(gLocalTurnStarted, 0);
     EXPECT_TRUE(gSent.empty()) << "no 1016";

@@ -509,11 +509,17 @@ heroes_of() { grep "^hero [0-9]* owner=$2 " "$1" | tr '\n' ' '; }
 
 # NetworkPlay: the lobby again; Alice begins: the host's game is built, sent and played on both copies,
 # Alice's turn first: both copies' maps hold the same kingdoms with their heroes on the same cells, and on
-# Bob's the turn is Alice's. Once Bob's first map is dumped, Alice walks her hero two cells; Bob's map, a
-# while later, shows it on its new cell (her walk's messages reached it). Bob leaves first, then Alice.
+# Bob's the turn is Alice's. Once Bob's first map is dumped, Alice walks her hero two cells; Bob's map then
+# shows it on its new cell (her walk's messages reached it). Alice ends her turn (her other hero could still
+# move: the question answered): the game goes to Bob's machine, where his turn begins; he walks his hero two
+# cells and types a chat line on the map, which Alice's copy shows. Alice's map then shows Bob's hero on its
+# new cell. Bob ends his turn: the day ends with the computers' turns and day 2 begins with Alice's turn on
+# her machine; both maps are pictured. Bob leaves first, then Alice.
 group_NetworkPlay() {
-  # Fourways (72 wide): Alice's selected hero stands by her town in the north-west, at 10,9.
-  local alice_walk=11,11
+  # Fourways (72 wide): Alice's selected hero stands by her town in the north-west, at 10,9; Bob's (blue)
+  # by his in the north-east, at 62,8.
+  local alice_walk=11,11 bob_walk=63,10 chat="Well met, Alice"
+  local bob_game="$work/bob/game" alice_game="$work/alice/game"
   take Network net_lobby_host_1066_hd.txt "$work/lobby_before.txt"
   new_copy alice
   new_copy bob
@@ -523,10 +529,21 @@ lobby begin
 stage map 1
 wait 2000
 dump net_play_host.txt
-waitfile $work/bob/game/net_play_guest.txt
+waitfile $bob_game/net_play_guest.txt
 $(walk_steps "$alice_walk")
 dump net_walk_host.txt
-wait 30000
+waitfile $bob_game/net_walk_guest.txt
+key e
+stage modal 1
+key return
+seen Bob: $chat
+dump net_bobwalk_host.txt
+stage modal 1
+key return
+stage map 2
+$(net_shot net_map_host_1066_hd)
+waitfile $bob_game/net_end_guest.txt
+wait 2000
 quit"
   local alice=$copy_pid
   wait_listed Duel
@@ -534,13 +551,29 @@ quit"
 stage game
 wait 3000
 dump net_play_guest.txt
-wait 20000
+waitfile $alice_game/net_walk_host.txt
+wait 5000
 dump net_walk_guest.txt
+stage modal 1
+key return
+stage map 1
+$(walk_steps "$bob_walk")
+dump net_bobwalk_guest.txt
+$(net_shot net_map_guest_800_sd)
+key tab
+type $chat
+key return
+settle
+key e
+stage modal 1
+key return
+waitfile $alice_game/net_map_host_1066_hd.txt
+dump net_end_guest.txt
 quit"
   local bob=$copy_pid
   finish_copy play_bob "$bob"
   finish_copy play_alice "$alice"
-  local host="$work/alice/game/net_play_host.txt" guest="$work/bob/game/net_play_guest.txt"
+  local host="$alice_game/net_play_host.txt" guest="$bob_game/net_play_guest.txt"
   [ -f "$host" ] && [ -f "$guest" ] || fail "a copy wrote no map dump"
   grep -qx "player=0" "$host" && grep -qx "player=0" "$guest" ||
     fail "the first turn is not Alice's (red) on both: $(grep '^player=' "$host" "$guest")"
@@ -552,14 +585,28 @@ quit"
   grep -q "^text: \* bob has come to the table\.$" "$work/play_alice.log" ||
     fail "Alice's map did not say that Bob came: $(grep '^text: \*' "$work/play_alice.log" | head -3)"
   # Alice's walk, on her map and on Bob's; his machine never played her turn as the computer's.
-  local walked="$work/alice/game/net_walk_host.txt" seen="$work/bob/game/net_walk_guest.txt"
+  local walked="$alice_game/net_walk_host.txt" seen="$bob_game/net_walk_guest.txt"
   ! hero_on "$host" 0 "$alice_walk" && hero_on "$walked" 0 "$alice_walk" ||
     fail "Alice's hero did not walk to $alice_walk: $(heroes_of "$host" 0)-> $(heroes_of "$walked" 0)"
   hero_on "$seen" 0 "$alice_walk" || fail "Bob's map does not show Alice's hero on its new cell: $(heroes_of "$seen" 0)"
   ! grep -q "player 0's computer turn" "$work/play_bob.log" || fail "Bob's machine played Alice's turn as the computer's"
+  # Bob's turn on his machine: his walk, on his map and on Alice's, and no turn of a person played as the
+  # computer's on either machine.
+  local bob_walked="$bob_game/net_bobwalk_guest.txt" alice_saw="$alice_game/net_bobwalk_host.txt"
+  ! hero_on "$guest" 1 "$bob_walk" && hero_on "$bob_walked" 1 "$bob_walk" ||
+    fail "Bob's hero did not walk to $bob_walk: $(heroes_of "$guest" 1)-> $(heroes_of "$bob_walked" 1)"
+  hero_on "$alice_saw" 1 "$bob_walk" || fail "Alice's map does not show Bob's hero on its new cell: $(heroes_of "$alice_saw" 1)"
+  ! grep -q "player [01]'s computer turn" "$work/play_alice.log" "$work/play_bob.log" ||
+    fail "a person's turn was played as the computer's: $(grep "player [01]'s computer turn" "$work/play_alice.log" "$work/play_bob.log")"
+  grep -qx "player=0" "$alice_game/net_map_host_1066_hd.txt" && grep -qx "day=2" "$alice_game/net_map_host_1066_hd.txt" ||
+    fail "day 2 did not begin with Alice's turn: $(grep '^player=\|^day=' "$alice_game/net_map_host_1066_hd.txt")"
+  [ "$(png_size "$alice_game/net_map_host_1066_hd.png")" = 1279x720 ] || fail "Alice's map is not a picture of her window"
+  [ "$(png_size "$bob_game/net_map_guest_800_sd.png")" = 800x600 ] || fail "Bob's map is not a picture of his window"
+  look_at "$alice_game" net_map_host_1066_hd
+  look_at "$bob_game" net_map_guest_800_sd
   give Network "$host" "$guest"
   keep
-  echo "network play heroes=$(grep -c . "$work/heroes_alice.txt") turn=alice walked=alice"
+  echo "network play heroes=$(grep -c . "$work/heroes_alice.txt") turn=alice walked=alice,bob chat=bob day=2"
 }
 
 # wait_for <file> <what>: until the file exists (up to 120 s), the copies' runs going on meanwhile.
