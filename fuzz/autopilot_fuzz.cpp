@@ -1,8 +1,8 @@
 // Autopilot scripts from arbitrary bytes: a script is either refused with the line named, or every step it
 // gives is one the autopilot knows, with the words that step needs (a wait never negative, a file or a
-// text never empty nor ending in blanks, a click's word "shift" alone, a press's or release's "right"
-// alone, a named place only on a click or a right click); written back one step a line, the steps read
-// again to the same. The steps that stand for several ("lobby begin", "hotseat", "mp") are read to the
+// text never empty, a file never ending in blanks, a click's word "shift" alone, a press's or release's
+// "right" alone, a named place only on a click or a right click); written back one step a line, the steps
+// read again to the same. The steps that stand for several ("lobby begin", "hotseat", "mp") are read to the
 // steps they stand for, and those are what is written back.
 #include <cctype>
 #include <cstdint>
@@ -15,8 +15,13 @@
 namespace {
 
 bool TakesText(const std::string& command) {
-  return command == "type" || command == "shot" || command == "load" || command == "dump" ||
-         command == "open";
+  return command == "type" || command == "seen" || command == "shot" || command == "load" ||
+         command == "dump" || command == "open" || command == "waitfile";
+}
+
+// A typed text and a text waited for on the screen are kept whole, their blanks at the end too.
+bool KeepsBlanks(const std::string& command) {
+  return command == "type" || command == "seen";
 }
 
 bool TakesPlace(const std::string& command) {
@@ -84,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(Known(c));
     if (c == "wait" || c == "days") Check(step.a >= 0);
     if (TakesText(c)) Check(!step.text.empty());
-    if (c != "type" && !step.text.empty()) Check(!std::isspace(static_cast<unsigned char>(step.text.back())));
+    if (!KeepsBlanks(c) && !step.text.empty())
+      Check(!std::isspace(static_cast<unsigned char>(step.text.back())));
     if (TakesPoint(c)) Check(step.text.empty() || (Modifier(c) && step.text == Modifier(c)));
     // A place is a word with a colon that is no number, and only a click or a right click has one.
     if (!step.place.empty()) {

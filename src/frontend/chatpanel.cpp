@@ -50,9 +50,8 @@ std::string Text(int line) {
 // --- The widgets -----------------------------------------------------------------------------------------
 
 CChatWidget::CChatWidget()
-    : textWidget(kAreaX, kAreaY, kAreaWidth, kAreaHeight, "", "smalfont.fnt", kAreaColour, CHAT_PANEL_ID_AREA, 0,
-                 0, 0),
-      saved(std::make_unique<Bitmap16Bit>("CChatSave", kAreaWidth, kAreaHeight)) {}
+    : textWidget(kAreaX, kAreaY, kAreaWidth, kAreaHeight, "", "smalfont.fnt", kAreaColour, CHAT_PANEL_ID_AREA,
+                 0, 0, 0) {}
 
 CChatWidget::~CChatWidget() = default;
 
@@ -62,6 +61,9 @@ void CChatWidget::Draw() {
   if (savedValid) {
     saved->CopyClippedTo(0, 0, width, height, screen, ScreenX(), ScreenY(), 0);
   } else {
+    // The copy's texture is made at the first drawing: a panel that is never shown (a lobby left at once,
+    // a host whose chat stays hidden) costs no texture.
+    if (!saved) saved = std::make_unique<Bitmap16Bit>("CChatSave", kAreaWidth, kAreaHeight);
     screen->CopyClippedTo(ScreenX(), ScreenY(), width, height, saved.get(), 0, 0, 0);
     savedValid = true;
   }

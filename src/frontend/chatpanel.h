@@ -33,8 +33,8 @@ constexpr int CHAT_PANEL_HIDDEN_TEXT = 533;
 // The most wrapped lines the area composes.
 constexpr int CHAT_PANEL_LINES = 9;
 
-// The chat text area: 313 x 149 at (417, 108). Its first drawing keeps the screen under it; every later
-// one puts that copy back before the text.
+// The chat text area: 313 x 149 at (417, 108). Its first drawing keeps the screen under it (in `saved`,
+// made then); every later one puts that copy back before the text.
 class CChatWidget : public textWidget {
  public:
   CChatWidget();
