@@ -1146,7 +1146,8 @@ int CommandTurns(const std::vector<std::string>& given) {
   gHumanPlayerCount = humans;
   gPrefs.autosave = 0;
   const int32_t until = tool.game.GetDayCount() + static_cast<int32_t>(days);
-  const int turns = computers ? EndTurnsWithProgramBattles(tool.game, until) : EndTurnsWithStandIn(tool.game, until);
+  const int turns =
+      computers ? EndTurnsWithProgramBattles(tool.game, until) : EndTurnsWithStandIn(tool.game, until);
   printf("turns=%d day=%u week=%u month=%u current_player=%d game_over=%d\n", turns, tool.game.day, tool.game.week,
          tool.game.month, gCurrentPlayerIndex, gGameOver);
   std::string error;

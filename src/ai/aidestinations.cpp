@@ -341,8 +341,8 @@ int32_t AIScoreCandidate(type_AI_target& candidate, const type_hero& hero,
   const bool stepOn = StepOnKind(kind);
   const type_search_cell* scored = &searchCell;
   // Stepping onto the object is the visit: its surroundings count from the cell before it.
-  if (stepOn && mapCell && mapCell->IsEntry() &&
-      AIExplored(candidate.position, gCurrentPlayerIndex) && gpSearchArray) {
+  if (stepOn && mapCell && mapCell->IsEntry() && AIExplored(candidate.position, gCurrentPlayerIndex) &&
+      gpSearchArray) {
     const type_search_cell* before =
         gpSearchArray->GetCellAt(searchCell.predecessor, searchCell.Has(SEARCH_FROM_STANDABLE) ? 0 : 1);
     if (before && before->Has(SEARCH_REACHED)) {

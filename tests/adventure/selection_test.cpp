@@ -360,7 +360,8 @@ TEST_F(SelectionTest, ALocalTurnTellsThePeersAndStartsTheTimer) {
     // The turn was last held by the peer on seat 1, which handed the game state back.
     gTurnOwnerIndex = 1;
     manager->StartLocalPlayerTurn();
-    EXPECT_EQ(gTurnOwnerIndex, 0) << "this machine holds the turn: the peer's leaving now is no turn owner's drop";
+    EXPECT_EQ(gTurnOwnerIndex, 0)
+        << "this machine holds the turn: the peer's leaving now is no turn owner's drop";
     EXPECT_EQ(gLocalTurn, 1);
     EXPECT_EQ(gLocalTurnStarted, 1);
     EXPECT_EQ(manager->lastLocalPlayer, 0);

@@ -214,8 +214,8 @@ TEST_F(AIHire, AHeroStandingInReachIsAFindOrAShare) {
     int owner;
     int32_t value;
   } cases[] = {
-      {1, 300 + 700},          // an enemy: one more find
-      {0, (700 + 300) / 2},    // the kingdom's own: its share, the finds shared by two
+      {1, 300 + 700},        // an enemy: one more find
+      {0, (700 + 300) / 2},  // the kingdom's own: its share, the finds shared by two
   };
   for (const Case& c : cases) {
     type_hero& standing = PlaceHero(60, c.owner, 13, 10, 0);

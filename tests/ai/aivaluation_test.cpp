@@ -383,7 +383,8 @@ TEST_F(ComputerKingdomTurn, AHeroGoesForAWeakerEnemyHeroWhereverItStands) {
     enemy.army.Clear();
     enemy.army.Add(0, 1, 0);
     const std::string all = PlayTurn(1);
-    EXPECT_EQ(all.rfind("pass hero=1 target=8,5,0 ", 0), 0u) << (onMine ? "on a mine: " : "on open ground: ") << all;
+    EXPECT_EQ(all.rfind("pass hero=1 target=8,5,0 ", 0), 0u)
+        << (onMine ? "on a mine: " : "on open ground: ") << all;
     EXPECT_EQ(enemy.owner, -1) << "the enemy was beaten: " << all;
     enemy.RemoveFromGame(true);
     hero.RemoveFromGame(true);
