@@ -69,16 +69,7 @@ expect() {
   return 0
 }
 
-# check_pictures <names>: the pictures against their references, or with ARDENT_RENEW_PICTURES=1 made the
-# new references; with ARDENT_KEEP_SHOTS=DIR also copied there.
-check_pictures() {
-  [ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
-  if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
-    "$pictures" renew "$references" "$work/shots" "$@" || fail "the pictures were not renewed"
-    return 0
-  fi
-  "$pictures" check "$references" "$work/shots" "$failures" "$@"
-}
+source "$(dirname "$0")/picture_shots.sh"
 
 # The scenario information's first row: town at (209, 154), hero at (285, 154), bonus at (361, 154); its
 # allies at (489, 421).
