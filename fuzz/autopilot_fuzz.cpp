@@ -36,7 +36,7 @@ bool TakesPoint(const std::string& command) {
 bool Known(const std::string& command) {
   return TakesText(command) || TakesPoint(command) || command == "stage" || command == "key" ||
          command == "answer" || command == "wait" || command == "days" || command == "settle" ||
-         command == "quit";
+         command == "rest" || command == "quit";
 }
 
 // The word a step may carry after its point or place: Shift on a click, the right button on a press or a

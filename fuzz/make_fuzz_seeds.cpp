@@ -708,7 +708,7 @@ int main(int argc, char** argv) {
        "hotseat Ada,Brom,Cael\nmp host Evening secret\nmp join Evening\nlobby begin\nstage lobby 2\n");
   Seed(root / "autopilot_fuzz", "refused", "stage mainmenu\r\nwait -1\n");
   // The steps that wait for a text on the screen (its blanks at the end kept) and for a file to come.
-  Seed(root / "autopilot_fuzz", "waits", "seen Player 2 joined  \nwaitfile dumps/map two.txt \t\nquit\n");
+  Seed(root / "autopilot_fuzz", "waits", "seen Player 2 joined  \nwaitfile dumps/map two.txt \t\nrest\nquit\n");
   SheetChainSeeds(root / "sheetchain_fuzz");
   FontListSeeds(root / "fontlist_fuzz");
   for (const std::string& name : MapFixtureNames()) {
