@@ -347,6 +347,9 @@ TEST_F(SelectionTest, ThePromptComesBackEvery15SecondsUntilTheTurnsTimeRunsOut) 
 TEST_F(SelectionTest, ALocalTurnTellsThePeersAndStartsTheTimer) {
   VirtualClock clock(2000);
   NewNetworkGame(12);
+  // A town keeps the player in the game: a player with nothing is out at its turn's start, and its machine
+  // then hands the game on and leaves the network game, which stops the timer this test reads.
+  Town(0, 5, 5);
   struct Case {
     int32_t limit, warning;
   };

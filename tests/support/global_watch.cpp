@@ -13,6 +13,22 @@
 #include <vector>
 
 #include "adventure/advmgr.h"
+#include "net/netmsg.h"
+#include "net/netsession.h"
+#include "net/turntimer.h"
+#include "adventure/creaturevisits.h"
+#include "adventure/mapbattle.h"
+#include "adventure/visitobject.h"
+#include "ai/aidestinations.h"
+#include "ai/aihooks.h"
+#include "ai/aimove.h"
+#include "ai/aisearch.h"
+#include "ai/aisimbattle.h"
+#include "ai/aitactics.h"
+#include "ai/aiturn.h"
+#include "ai/aivaluation.h"
+#include "combat/battleinput.h"
+#include "combat/spelleffects.h"
 #include "adventure/searcharray.h"
 #include "combat/spell.h"
 #include "combat/combatmgr.h"
@@ -153,6 +169,31 @@ Snapshot Take() {
       {"building costs", Hash(gBuildingCosts, sizeof gBuildingCosts)},
       {"creature bank table", RuleTable(gCreatureBankTable)},
       {"gPrefs", Hash(&gPrefs, sizeof gPrefs)},
+      {"gCurrentPlayerIndex", Number(gCurrentPlayerIndex)},
+      {"gTurnOwnerIndex", Number(gTurnOwnerIndex)},
+      {"gNetworkGame", Number(gNetworkGame)},
+      {"gInCampaign", Number(gInCampaign)},
+      {"gTurnTimer", Hash(&gTurnTimer, sizeof gTurnTimer)},
+      {"gSoloPlay", Number(gSoloPlay)},
+      {"gBattleInputScripted", Number(gBattleInputScripted)},
+      {"gCombatHooks", Hash(&gCombatHooks, sizeof gCombatHooks)},
+      {"gSpellEffectHooks", Hash(&gSpellEffectHooks, sizeof gSpellEffectHooks)},
+      {"gNetHooks", Hash(&gNetHooks, sizeof gNetHooks)},
+      {"gNetSessionHooks", Hash(&gNetSessionHooks, sizeof gNetSessionHooks)},
+      {"gMapBattleServices", Hash(&gMapBattleServices, sizeof gMapBattleServices)},
+      {"gVisitServices", Hash(&gVisitServices, sizeof gVisitServices)},
+      {"gCreatureVisitServices", Hash(&gCreatureVisitServices, sizeof gCreatureVisitServices)},
+      {"gAIHooks", Hash(&gAIHooks, sizeof gAIHooks)},
+      {"gAIDestinationHooks", Hash(&gAIDestinationHooks, sizeof gAIDestinationHooks)},
+      {"gAISearchHooks", Hash(&gAISearchHooks, sizeof gAISearchHooks)},
+      {"gAITurnHooks", Hash(&gAITurnHooks, sizeof gAITurnHooks)},
+      {"gAITurnReport", Pointer(reinterpret_cast<const void*>(gAITurnReport))},
+      {"gAIValuationHooks", Hash(&gAIValuationHooks, sizeof gAIValuationHooks)},
+      {"gAIValueTerms", Pointer(gAIValueTerms)},
+      {"gAITacticsScreenHooks", Hash(&gAITacticsScreenHooks, sizeof gAITacticsScreenHooks)},
+      {"gAIMoving", Number(gAIMoving)},
+      {"gAIHumanHeroFactor", Hash(&gAIHumanHeroFactor, sizeof gAIHumanHeroFactor)},
+      {"gAIComputerHeroFactor", Hash(&gAIComputerHeroFactor, sizeof gAIComputerHeroFactor)},
   };
 }
 
