@@ -197,12 +197,12 @@ bool DumpAdventureManager(const std::string& file) {
               " peer=" + std::to_string(seat.peerId) + " name=" + gpGame->GetPlayerName(p) + "\n";
     }
   }
-  // What this machine refused of the others, and who left.
+  // What this machine refused of the others since the game began, and who left.
   if (gNetworkGame && gpGame) {
     std::string left;
     for (const std::string& name : NetPlayersLeft()) left += (left.empty() ? "" : ",") + name;
     text += "network day=" + std::to_string(gpGame->GetDayCount()) +
-            " dropped=" + std::to_string(gNetDroppedMessages.load()) +
+            " dropped=" + std::to_string(NetDroppedSinceGameBegan()) +
             " left=" + (left.empty() ? "none" : left) + "\n";
   }
   // Where each kingdom's hero stands (the selected one too, which the map lifts off its cell): a network

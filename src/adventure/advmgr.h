@@ -131,6 +131,9 @@ class advManager : public baseManager {
   // Redraws the view as if the origin were (x, y, level).
   void DrawMap(int x, int y, int level, bool force, bool refreshPanel);
   void RedrawMap(bool force);
+  // Another machine plays its turn and the map stands still: a line that reaches the chat log (a chat
+  // line, a notice) shows at once, and old lines leave it, as on the person's own turn.
+  void ShowChatLogWhileWaiting();
   // Heroes (kind 34) or boats (kind 8) on the entry cells of the six cells x-1..x+1, rows y and y+1.
   struct AdjacentSlot {
     bool found = false;

@@ -27,6 +27,7 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/map.h"
+#include "net/chatlog.h"
 #include "net/remotesession.h"
 #include "net/turntimer.h"
 #include "platform/ticks.h"
@@ -42,6 +43,7 @@
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
 #include "shell/shellhooks.h"
+#include "shell/textwidget.h"
 #include "shell/vorlix.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
@@ -148,6 +150,16 @@ bool gTurnTimeOutShowing = false;
 
 }  // namespace
 
+void advManager::ShowChatLogWhileWaiting() {
+  auto* log = window ? dynamic_cast<textWidget*>(window->GetWidget(ADV_WIDGET_TEXT_AREA)) : nullptr;
+  if (!log) return;
+  const bool expiring = !gChatLog.Paused() && gChatLog.OldestLineExpired(vorlix_getTicks());
+  if (!gChatLog.NeedsComposing(log) && !expiring) return;
+  // The log is drawn over the map: the map beneath it first, so that a line gone leaves no trace.
+  RedrawMap(false);
+  UpdateMapArea();
+}
+
 int advManager::ProcessMessage(EventMessage& msg) {
   if (open == MANAGER_SUSPENDED || gTurnTimeOutShowing) return MSG_NOT_HANDLED;
   if (gGameOver) return Leave(msg);
@@ -170,7 +182,10 @@ int advManager::ProcessMessage(EventMessage& msg) {
     if (!gpCurrentPlayer->IsHuman() || solo) {
       // Another machine's person, or a computer played on the machine of the person before it: this
       // machine waits for the game state to come back.
-      if (gNetworkGame && !gLocalTurn && !solo) return MSG_HANDLED;
+      if (gNetworkGame && !gLocalTurn && !solo) {
+        if (msg.type == INPUT_NONE) ShowChatLogWhileWaiting();
+        return MSG_HANDLED;
+      }
       const int32_t current = gCurrentPlayerIndex;
       type_player& player = gpGame->players[current];
       shownDay = -1;

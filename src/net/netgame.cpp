@@ -132,8 +132,10 @@ void DropOfPlayer(int32_t networkId) {
   const int seat = gpGame->FindPlayerByPeer(static_cast<uint32_t>(networkId));
   if (networkId == 0 || seat < 0) return;
   vorlix_logMessage(6, "[STEAM_MULTIPLAYER] Handling player drop [#%d]\n", networkId - 1);
-  // Kept before the seat is freed, which takes its name.
-  gPlayersLeft.emplace_back(gpGame->GetPlayerName(seat));
+  // Named as the session knew its machine (the store's user name), else by the seat's name, kept before
+  // the seat is freed, which takes its name.
+  const std::string machine = NetMachineName(networkId);
+  gPlayersLeft.push_back(machine.empty() ? std::string(gpGame->GetPlayerName(seat)) : machine);
   gChatLog.PrintPlayerLeftMessage(FormatGeneralText(NET_PLAYER_LEFT_TEXT, {gpGame->GetPlayerName(seat)}).c_str());
   const bool heldTurn = seat == gTurnOwnerIndex && !Out(seat);
   // The previous and next human seats are those around the departed one, before its seat is freed.
@@ -185,6 +187,7 @@ bool BeginNetworkGame() {
   gLocalTurnStarted = 0;
   gPlayersLeft.clear();
   gNetDroppedMessages = 0;
+  gNetDroppedBeforeGame = 0;
   gLocalNetPlayer = LocalNetPlayer{};
   const std::string persona = PersonaName();
   snprintf(gPrefs.playerName, sizeof gPrefs.playerName, "%s", persona.c_str());
@@ -260,6 +263,9 @@ void NetPlayEventHandler(uint32_t, uint32_t id, uint32_t tag, uint32_t) {
       gHostResult = HOST_FAILED;
       break;
     case SKNP_EVENT_GAME_BEGINS:
+      MarkNetGameBegun();
+      gGameBegins = 1;
+      break;
     case SKNP_EVENT_OVER:
       gGameBegins = 1;
       break;

@@ -458,7 +458,17 @@ int skNetPlay::AllocPeer() {
 
 void skNetPlay::ClearPlayerInfo(int slot) {
   if (slot < 0 || slot >= SKNP_SLOTS) return;
+  const skNetPlayerInfo& player = players_[slot];
+  if (player.inUse && player.id != 0 && player.name[0])
+    departedNames_[player.id] = std::string(player.name, strnlen(player.name, SKNP_TEXT));
   players_[slot] = skNetPlayerInfo{};
+}
+
+std::string skNetPlay::MachineName(uint32_t id) const {
+  for (const skNetPlayerInfo& player : players_)
+    if (player.inUse && player.id == id) return std::string(player.name, strnlen(player.name, SKNP_TEXT));
+  const auto departed = departedNames_.find(id);
+  return departed == departedNames_.end() ? "" : departed->second;
 }
 
 void skNetPlay::AddPendingPeer(int slot) {
@@ -1157,9 +1167,7 @@ void skNetPlay::PeerLinkEvent(uint32_t userValue, uint32_t tag, bool welcomed) {
 std::string NetMachineName(int32_t networkId) {
   if (!gpNetPlay || networkId <= 0) return "";
   skProcessLock lock;
-  const int slot = gpNetPlay->FindPeer(networkId);
-  return slot < 0 ? ""
-                  : std::string(gpNetPlay->Slot(slot).name, strnlen(gpNetPlay->Slot(slot).name, SKNP_TEXT));
+  return gpNetPlay->MachineName(static_cast<uint32_t>(networkId));
 }
 
 void DrainNetPlayRing() {

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -154,6 +155,9 @@ class skNetPlay {
   int Disconnect();
   int Freeze();
   int GetPlayerInfo(skNetPlayerInfo* out, int slot);
+  // The session name of the machine with that id, also after it left (the game handles a departure
+  // after the session has freed its slot); empty when the session never knew it.
+  std::string MachineName(uint32_t id) const;
   int SendPacket(int32_t destination, uint32_t type, const uint8_t* payload, uint32_t length);
   // A game message as one data packet (-1: everyone). True when sent.
   bool SendMsg(const std::vector<uint8_t>& message, int32_t destination);
@@ -249,6 +253,8 @@ class skNetPlay {
   skNetPlayEventHandler eventHandler_ = nullptr;
   uint32_t eventValue_ = SkTag('m', 'n', 'e', 't');
   skNetPlayerInfo players_[SKNP_SLOTS];
+  // The names of the machines that left this session, by their ids.
+  std::map<uint32_t, std::string> departedNames_;
   skNetHost* listener_ = nullptr;
   char sessionType_[SKNP_TEXT] = {};
   char password_[SKNP_TEXT] = {};
@@ -273,8 +279,8 @@ void SetPeerTransportForProcess(PeerTransport* transport);
 
 // The program's session; null outside network play.
 extern skNetPlay* gpNetPlay;
-// The session name of the machine with the network id in gpNetPlay; empty when no session or no slot
-// has it. Main thread (takes the process lock).
+// The session name of the machine with the network id in gpNetPlay, kept after the machine left; empty
+// when there is no session or it never knew the machine. Main thread (takes the process lock).
 std::string NetMachineName(int32_t networkId);
 // Moves every waiting game message of gpNetPlay's ring into the running RemoteSession's checks and queue.
 void DrainNetPlayRing();

@@ -39,6 +39,7 @@ bool IdentifyPeer(const std::vector<uint8_t>& message, PeerSender& sender, std::
 
 void (*gNetDropTap)(const std::vector<uint8_t>& message, const std::string& reason) = nullptr;
 std::atomic<int> gNetDroppedMessages{0};
+std::atomic<int> gNetDroppedBeforeGame{0};
 
 bool DropPeerMessage(const std::vector<uint8_t>& message, const std::string& reason) {
   if (gNetDropTap) gNetDropTap(message, reason);

@@ -46,6 +46,15 @@ extern std::atomic<int> gNetDroppedMessages;
 inline void CountDroppedPeerMessage() {
   gNetDroppedMessages.fetch_add(1, std::memory_order_relaxed);
 }
+// The tally when the session last said that the game begins: what the lobby refused before is not the
+// game's.
+extern std::atomic<int> gNetDroppedBeforeGame;
+inline void MarkNetGameBegun() {
+  gNetDroppedBeforeGame = gNetDroppedMessages.load();
+}
+inline int NetDroppedSinceGameBegan() {
+  return gNetDroppedMessages.load() - gNetDroppedBeforeGame.load();
+}
 
 // The rights that depend only on who sent the message.
 // The sender's player holds the network turn (gTurnOwnerIndex): only it changes the map and hands the

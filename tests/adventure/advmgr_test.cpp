@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/mapobjects.h"
+#include "net/chatlog.h"
 #include "net/netsession.h"
 #include "render/bitmap16.h"
 #include "render/csprite.h"
@@ -24,6 +25,7 @@
 #include "render/sample.h"
 #include "render/soundmgr_linux.h"
 #include "shell/eventmessage.h"
+#include "shell/textwidget.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
 #include "support/grass_game.h"
@@ -453,6 +455,38 @@ TEST_F(AdvManagerTest, ANetworkGameHandsTheSessionsHandlerOverAndBack) {
     EXPECT_EQ(calls.size(), network ? 2u : 0u) << "given back once";
   }
   gNetworkGame = 0;
+  ResetNetSessionHooksForTests();
+}
+
+// While another machine plays its turn this one's map stands still, but a chat line that arrives shows at
+// once, and a pass with nothing new draws nothing.
+TEST_F(AdvManagerTest, AChatLineShowsOnTheMapWhileAnotherMachinePlays) {
+  gNetSessionHooks.installMapHandler = [] {};
+  gNetSessionHooks.removeMapHandler = [] {};
+  NewGame(6, false);
+  gNetworkGame = 1;
+  game.players[1].humanSeat = 1;
+  game.players[1].humanControlled = 0;
+  ASSERT_EQ(manager->Open(1), 0);
+  SetCurrentPlayer(1);
+  gLocalTurn = 0;
+  auto* log = dynamic_cast<textWidget*>(manager->window->GetWidget(ADV_WIDGET_TEXT_AREA));
+  ASSERT_NE(log, nullptr);
+  EventMessage idle{};
+  idle.type = INPUT_NONE;
+  manager->ProcessMessage(idle);
+  gChatLog.Clear();
+  gChatLog.AddLine("Brin: well met");
+  const uint32_t draws = manager->mapDraws;
+  EXPECT_EQ(manager->ProcessMessage(idle), MSG_HANDLED);
+  EXPECT_EQ(log->text, "Brin: well met");
+  EXPECT_EQ(manager->mapDraws, draws + 1) << "the map beneath the log is drawn again";
+  manager->ProcessMessage(idle);
+  EXPECT_EQ(manager->mapDraws, draws + 1) << "nothing new, nothing drawn";
+  manager->Close();
+  gChatLog.Clear();
+  gNetworkGame = 0;
+  gLocalTurn = 0;
   ResetNetSessionHooksForTests();
 }
 

@@ -18,6 +18,7 @@
 #include "net/netmsg.h"
 #include "net/netplay.h"
 #include "net/netsession.h"
+#include "net/peerrights.h"
 #include "net/peertransport.h"
 #include "net/remotesession.h"
 #include "net/turntimer.h"
@@ -506,6 +507,23 @@ TEST_F(NetGameTest, TheSessionsEventsSetTheResults) {
   ASSERT_TRUE(session.PopReceived(left));
   EXPECT_EQ(IdOf(left), NET_MSG_PLAYER_LEFT);
   EXPECT_EQ(PayloadOf(left), 3);
+}
+
+// The map's tally of refused messages starts when the session says the game begins, not when the lobby
+// opened; an expelled copy's end of the lobby is no game.
+TEST_F(NetGameTest, WhatTheLobbyRefusedIsNotCountedAsTheGames) {
+  gNetDroppedMessages = 0;
+  gNetDroppedBeforeGame = 0;
+  CountDroppedPeerMessage();
+  CountDroppedPeerMessage();
+  EXPECT_EQ(NetDroppedSinceGameBegan(), 2);
+  NetPlayEventHandler(SkTag('m', 'n', 'e', 't'), 0, SKNP_EVENT_OVER, 0);
+  EXPECT_EQ(NetDroppedSinceGameBegan(), 2);
+  NetPlayEventHandler(SkTag('m', 'n', 'e', 't'), 0, SKNP_EVENT_GAME_BEGINS, 0);
+  EXPECT_EQ(NetDroppedSinceGameBegan(), 0);
+  CountDroppedPeerMessage();
+  EXPECT_EQ(NetDroppedSinceGameBegan(), 1);
+  EXPECT_EQ(gNetDroppedMessages.load(), 3) << "the whole tally stays";
 }
 
 uint8_t gAnswer = 0;

@@ -433,6 +433,10 @@ TEST_F(SessionTest, ALoneHostStaysUpAndALoneClientEndsItsSession) {
   EXPECT_THAT(Events(0), ElementsAre("nphs 0", "nppj 0", "nppl 2"));
   EXPECT_EQ(host.PlayerCount(), 1u);
   EXPECT_TRUE(host.Ready());
+  // The game handles the departure after the slot is freed: the machine keeps its name.
+  EXPECT_EQ(host.MachineName(2), "Brin");
+  EXPECT_EQ(host.MachineName(1), "Aldra");
+  EXPECT_EQ(host.MachineName(5), "") << "a machine never seen";
 
   // A second client joins the same host afresh and is then left alone by it.
   gEvents.clear();

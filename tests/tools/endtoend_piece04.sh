@@ -706,14 +706,13 @@ $drops"
   grep -q "^text: \* $name has left the game\.$" "$work/drop_alice.log" ||
     fail "Alice's map did not say that Bob left: $(grep '^text: \*' "$work/drop_alice.log" | tail -3)"
   grep -qx "player=0" "$host" || fail "Alice does not play on: $(grep '^player=' "$host")"
-  # What the lobby refused before the game began is not the game's: counted from the first turn on.
-  local before after line
-  before=$(sed -n 's/^network day=1 dropped=\([0-9]*\) left=none$/\1/p' "$start")
-  after=$(sed -n "s/^network day=2 dropped=\([0-9]*\) left=$name\$/\1/p" "$host")
-  [ -n "$before" ] && [ -n "$after" ] ||
-    fail "Alice's copy tells: $(grep '^network ' "$start" "$host") (Bob's seat: $name)"
-  line="network day=2 dropped=$((after - before)) left=$name"
-  [ "$line" = "network day=2 dropped=6 left=$name" ] || fail "Alice's copy tells: $line"
+  # The map counts what was refused since the game began (the lobby's refusals are not the game's) and
+  # names the machine that left by its store user.
+  grep -qx "network day=1 dropped=0 left=none" "$start" ||
+    fail "Alice's copy refused something before the injected six: $(grep '^network ' "$start")"
+  local line
+  line=$(grep '^network ' "$host")
+  [ "$line" = "network day=2 dropped=6 left=bob" ] || fail "Alice's copy tells: $line (Bob's seat: $name)"
   [ "$(png_size "$work/alice/game/net_drop_host_1066_hd.png")" = 1279x720 ] || fail "Alice's drop is not a picture of her window"
   look_at "$work/alice/game" net_drop_host_1066_hd
   keep

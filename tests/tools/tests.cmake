@@ -282,10 +282,6 @@ ardent_chain_tests(Tools.EndToEnd04HotSeatSetup Tools.EndToEnd04HotSeatWeek)
 # machine three times busier than its cores: the parts' 15 minutes are enough.
 set_tests_properties(Tools.EndToEnd04HotSeatWeek PROPERTIES TIMEOUT 1800)
 ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay Tools.EndToEnd04NetworkDrop)
-# Its six dropped messages and Bob's leaving pass, and its picture is now taken at rest with the notice up,
-# but the picture still shows no pointer at the mouse's place although the mouse manager counts it shown
-# there: kept out of the runs until the pointer of Alice's map after the drop is found.
-set_tests_properties(Tools.EndToEnd04NetworkDrop PROPERTIES DISABLED TRUE)
 # The recruitment and castle windows' pictures (800 and 1066 wide) against their references.
 add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/recruit_pictures.sh $<TARGET_FILE:ardent_tests>
