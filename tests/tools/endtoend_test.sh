@@ -112,16 +112,26 @@ begin_scenario() {
 }
 give() {
   [ -f "$user/pref/games/$1" ] || fail "the part saved no \"$1\": $(ls "$user/pref/games")"
-  cp "$user/pref/games/$1" "$work"/*.log "$parts"/ && cp "$work"/game/*.png "$parts"/ ||
+  cp "$user/pref/games/$1" "$user/pref/z8prefs" "$work"/*.log "$parts"/ && cp "$work"/game/*.png "$parts"/ ||
     fail "cannot hand over to $parts"
   if compgen -G "$work/game/*.txt" > /dev/null; then cp "$work"/game/*.txt "$parts"/ || fail "cannot hand over to $parts"; fi
 }
 take() {
   parts="$handover/$2"
   [ -f "$parts/$1" ] || fail "no \"$1\" in $parts: the part before this one has not run, or failed"
-  mkdir -p "$user/pref/games" && cp "$parts/$1" "$user/pref/games/" && cp "$parts"/*.log "$work"/ &&
-    cp "$parts"/*.png "$work/game/" || fail "cannot take over from $parts"
+  mkdir -p "$user/pref/games" && cp "$parts/$1" "$user/pref/games/" && cp "$parts/z8prefs" "$user/pref/" &&
+    cp "$parts"/*.log "$work"/ && cp "$parts"/*.png "$work/game/" || fail "cannot take over from $parts"
   if compgen -G "$parts/*.txt" > /dev/null; then cp "$parts"/*.txt "$work/game/" || fail "cannot take over from $parts"; fi
+}
+
+# fastest_battles: the preferences the part took over set to the fastest battle speed, as a player sets it
+# in the battle options (the word at 152 of the preferences block, 2): the battles the computer brings are
+# the same, their animations wait 0.4 of the time, which on a shown siege is most of the part's.
+fastest_battles() {
+  local prefs="$user/pref/z8prefs"
+  [ "$(stat -c %s "$prefs" 2>/dev/null)" = 216 ] || fail "no preferences were taken over to set the battle speed in"
+  printf '\002\000\000\000' | dd of="$prefs" bs=1 seek=152 conv=notrunc status=none ||
+    fail "cannot set the battle speed in $prefs"
 }
 
 # The weeks of play run on Borderland, whose calendar has events: the map sorted first, which the scenario
@@ -223,6 +233,7 @@ give "Day 1.gm1"
 #   later_game_part <name> <day> <steps>
 later_game_part() {
 take "Day $2.gm1" Game
+fastest_battles
 set_maps_aside
 export ARDENT_SKIP_LOGOS=1
 run "$1" "${game_config}1STLAUNCH=0
@@ -726,6 +737,7 @@ $(save_and_quit "Kingdom $sfx")
     return
   fi
   take "Kingdom $sfx.gm1" "$whole"
+  fastest_battles
   run "${name}_loaded" "$config" "stage mainmenu
 $menu
 load Kingdom $sfx.gm1
