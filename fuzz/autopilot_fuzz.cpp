@@ -14,57 +14,75 @@
 
 namespace {
 
+// The autopilot's own list of the steps: a step added there is known here with the words it takes.
+const AutopilotStepKind* Kind(const std::string& command) {
+  for (const AutopilotStepKind& kind : AutopilotStepKinds())
+    if (command == kind.command) return &kind;
+  return nullptr;
+}
+
+AutopilotWords Words(const std::string& command) {
+  return Kind(command)->words;
+}
+
 bool TakesText(const std::string& command) {
-  return command == "type" || command == "seen" || command == "shot" || command == "load" ||
-         command == "dump" || command == "open" || command == "waitfile";
+  return Words(command) == AutopilotWords::Text || Words(command) == AutopilotWords::FileName;
 }
 
 // A typed text and a text waited for on the screen are kept whole, their blanks at the end too.
 bool KeepsBlanks(const std::string& command) {
-  return command == "type" || command == "seen";
+  return Words(command) == AutopilotWords::Text;
 }
 
 bool TakesPlace(const std::string& command) {
-  return command == "click" || command == "right";
+  return Kind(command)->place;
 }
 
 bool TakesPoint(const std::string& command) {
-  return command == "click" || command == "move" || command == "right" || command == "press" ||
-         command == "release";
+  return Words(command) == AutopilotWords::Point;
 }
 
+// A step the parser gives: a known one, never one that stands for several.
 bool Known(const std::string& command) {
-  return TakesText(command) || TakesPoint(command) || command == "stage" || command == "key" ||
-         command == "answer" || command == "wait" || command == "days" || command == "settle" ||
-         command == "rest" || command == "quit";
+  return Kind(command) && Words(command) != AutopilotWords::Expands;
 }
 
 // The word a step may carry after its point or place: Shift on a click, the right button on a press or a
 // release; nothing on the others.
 const char* Modifier(const std::string& command) {
-  if (command == "click") return "shift";
-  if (command == "press" || command == "release") return "right";
-  return nullptr;
+  return Kind(command)->modifier;
 }
 
 std::string Line(const AutopilotStep& step) {
   const std::string& c = step.command;
-  if (c == "stage") return c + " " + step.text + " " + std::to_string(step.a);
-  // The key as its code: a key's name is a number, one character or a word, all read to the same code. A
-  // single digit names the digit's key, so codes 0 to 9 take a leading zero.
-  if (c == "key") return c + (step.a >= 0 && step.a <= 9 ? " 0" : " ") + std::to_string(step.a);
-  if (TakesPoint(c)) {
-    std::string line =
-        c + " " + (step.place.empty() ? std::to_string(step.a) + " " + std::to_string(step.b) : step.place);
-    return step.text.empty() ? line : line + " " + step.text;
+  switch (Words(c)) {
+    case AutopilotWords::Stage:
+      return c + " " + step.text + " " + std::to_string(step.a);
+    case AutopilotWords::Key:
+      // The key as its code: a key's name is a number, one character or a word, all read to the same code.
+      // A single digit names the digit's key, so codes 0 to 9 take a leading zero.
+      return c + (step.a >= 0 && step.a <= 9 ? " 0" : " ") + std::to_string(step.a);
+    case AutopilotWords::Point: {
+      std::string line =
+          c + " " + (step.place.empty() ? std::to_string(step.a) + " " + std::to_string(step.b) : step.place);
+      return step.text.empty() ? line : line + " " + step.text;
+    }
+    case AutopilotWords::Number:
+    case AutopilotWords::Count:
+      return c + " " + std::to_string(step.a);
+    case AutopilotWords::Text:
+    case AutopilotWords::FileName:
+      return c + " " + step.text;
+    case AutopilotWords::None:
+    case AutopilotWords::Expands:
+      break;
   }
-  if (c == "answer" || c == "wait" || c == "days") return c + " " + std::to_string(step.a);
-  if (TakesText(c)) return c + " " + step.text;
   return c;
 }
 
 bool Same(const AutopilotStep& a, const AutopilotStep& b) {
-  return a.command == b.command && a.place == b.place && (a.command == "key" || a.text == b.text) &&
+  return a.command == b.command && a.place == b.place &&
+         (Words(a.command) == AutopilotWords::Key || a.text == b.text) &&
          (!a.place.empty() || (a.a == b.a && a.b == b.b));
 }
 
@@ -87,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const AutopilotStep& step : steps) {
     const std::string& c = step.command;
     Check(Known(c));
-    if (c == "wait" || c == "days") Check(step.a >= 0);
+    if (Words(c) == AutopilotWords::Count) Check(step.a >= 0);
     if (TakesText(c)) Check(!step.text.empty());
     if (!KeepsBlanks(c) && !step.text.empty())
       Check(!std::isspace(static_cast<unsigned char>(step.text.back())));

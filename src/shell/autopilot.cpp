@@ -482,6 +482,83 @@ bool ExpandMultiplayerStep(const std::string& command, std::istringstream& words
 
 }  // namespace
 
+const std::vector<AutopilotStepKind>& AutopilotStepKinds() {
+  using W = AutopilotWords;
+  static const std::vector<AutopilotStepKind> kinds = {
+      {"stage", W::Stage, false, nullptr},       {"key", W::Key, false, nullptr},
+      {"click", W::Point, true, "shift"},        {"right", W::Point, true, nullptr},
+      {"move", W::Point, false, nullptr},        {"press", W::Point, false, "right"},
+      {"release", W::Point, false, "right"},     {"answer", W::Number, false, nullptr},
+      {"wait", W::Count, false, nullptr},        {"days", W::Count, false, nullptr},
+      {"type", W::Text, false, nullptr},         {"seen", W::Text, false, nullptr},
+      {"shot", W::FileName, false, nullptr},     {"load", W::FileName, false, nullptr},
+      {"dump", W::FileName, false, nullptr},     {"open", W::FileName, false, nullptr},
+      {"waitfile", W::FileName, false, nullptr}, {"settle", W::None, false, nullptr},
+      {"rest", W::None, false, nullptr},         {"quit", W::None, false, nullptr},
+      {"lobby", W::Expands, false, nullptr},     {"hotseat", W::Expands, false, nullptr},
+      {"mp", W::Expands, false, nullptr},
+  };
+  return kinds;
+}
+
+namespace {
+
+const AutopilotStepKind* FindStepKind(const std::string& command) {
+  for (const AutopilotStepKind& kind : AutopilotStepKinds())
+    if (command == kind.command) return &kind;
+  return nullptr;
+}
+
+// The words of one step after its command, read into step (a step that expands into others is pushed
+// whole here, and expanded says so); false when they are not the step's.
+bool ReadStepWords(const AutopilotStepKind& kind, std::istringstream& words, AutopilotStep& step,
+                   std::vector<AutopilotStep>& steps, bool& expanded) {
+  switch (kind.words) {
+    case AutopilotWords::None:
+      return true;
+    case AutopilotWords::Stage:
+      if (!(words >> step.text)) return false;
+      if (!(words >> step.a)) step.a = 0;
+      return true;
+    case AutopilotWords::Key:
+      return (words >> step.text) && KeyCode(step.text, step.a);
+    case AutopilotWords::Number:
+      return static_cast<bool>(words >> step.a);
+    case AutopilotWords::Count:
+      return (words >> step.a) && step.a >= 0;
+    case AutopilotWords::Point:
+      if (kind.place && ReadPlace(words, step.place))
+        return !(words >> step.text) || (kind.modifier && step.text == kind.modifier);
+      if (!(words >> step.a >> step.b)) return false;
+      // Only a step that has a modifier looks at the words after its point.
+      if (kind.modifier && (words >> step.text)) return step.text == kind.modifier;
+      return true;
+    case AutopilotWords::Text:
+      std::getline(words >> std::ws, step.text);
+      return !step.text.empty();
+    case AutopilotWords::FileName:
+      // The rest of the line: a file name may hold spaces.
+      std::getline(words >> std::ws, step.text);
+      while (!step.text.empty() && std::isspace(static_cast<unsigned char>(step.text.back())))
+        step.text.pop_back();
+      return !step.text.empty();
+    case AutopilotWords::Expands:
+      if (step.command == "lobby") {
+        // The host's Begin, once two people hold seats in its lobby: the stage, then the button clicked.
+        if (!(words >> step.text) || step.text != "begin") return false;
+        steps.push_back(AutopilotStep{"stage", "lobby", "", 2, 0});
+        steps.push_back(AutopilotStep{"click", "", "widget:183", 0, 0});
+        expanded = true;
+        return true;
+      }
+      expanded = ExpandMultiplayerStep(step.command, words, steps);
+      return expanded;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>& steps, std::string& error) {
   std::istringstream in(script);
   std::string line;
@@ -489,56 +566,13 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
     std::istringstream words(line);
     AutopilotStep step;
     if (!(words >> step.command) || step.command[0] == '#') continue;
-    bool ok = true;
-    if (step.command == "stage") {
-      ok = static_cast<bool>(words >> step.text);
-      if (ok && !(words >> step.a)) step.a = 0;
-    } else if (step.command == "key") {
-      ok = (words >> step.text) && KeyCode(step.text, step.a);
-    } else if ((step.command == "click" || step.command == "right") && ReadPlace(words, step.place)) {
-      ok = !(words >> step.text) || (step.command == "click" && step.text == "shift");
-    } else if (step.command == "click") {
-      ok = static_cast<bool>(words >> step.a >> step.b);
-      if (ok && (words >> step.text)) ok = step.text == "shift";
-    } else if (step.command == "move") {
-      ok = static_cast<bool>(words >> step.a >> step.b);
-    } else if (step.command == "press" || step.command == "release") {
-      ok = static_cast<bool>(words >> step.a >> step.b);
-      if (ok && (words >> step.text)) ok = step.text == "right";
-    } else if (step.command == "right") {
-      ok = static_cast<bool>(words >> step.a >> step.b);
-    } else if (step.command == "answer") {
-      ok = static_cast<bool>(words >> step.a);
-    } else if (step.command == "type" || step.command == "seen") {
-      std::getline(words >> std::ws, step.text);
-      ok = !step.text.empty();
-    } else if (step.command == "shot" || step.command == "load" || step.command == "dump" ||
-               step.command == "open" || step.command == "waitfile") {
-      // The rest of the line: a file name may hold spaces.
-      std::getline(words >> std::ws, step.text);
-      while (!step.text.empty() && std::isspace(static_cast<unsigned char>(step.text.back())))
-        step.text.pop_back();
-      ok = !step.text.empty();
-    } else if (step.command == "lobby") {
-      // The host's Begin, once two people hold seats in its lobby: the stage, then the button clicked.
-      ok = (words >> step.text) && step.text == "begin";
-      if (ok) {
-        steps.push_back(AutopilotStep{"stage", "lobby", "", 2, 0});
-        step = AutopilotStep{"click", "", "widget:183", 0, 0};
-      }
-    } else if (step.command == "wait" || step.command == "days") {
-      ok = (words >> step.a) && step.a >= 0;
-    } else if (step.command == "hotseat" || step.command == "mp") {
-      ok = ExpandMultiplayerStep(step.command, words, steps);
-      if (ok) continue;
-    } else {
-      ok = step.command == "quit" || step.command == "settle" || step.command == "rest";
-    }
-    if (!ok) {
+    const AutopilotStepKind* kind = FindStepKind(step.command);
+    bool expanded = false;
+    if (!kind || !ReadStepWords(*kind, words, step, steps, expanded)) {
       error = "line " + std::to_string(number) + ": \"" + line + "\" is not a step";
       return false;
     }
-    steps.push_back(step);
+    if (!expanded) steps.push_back(step);
   }
   return true;
 }
@@ -570,8 +604,8 @@ void StartAutopilot() {
   // A script that moves no mouse leaves the mouse to the person (or the program driving the display).
   const bool movesMouse =
       std::any_of(gPilot.steps.begin(), gPilot.steps.end(), [](const AutopilotStep& step) {
-        return step.command == "click" || step.command == "move" || step.command == "right" ||
-               step.command == "press" || step.command == "release";
+        const AutopilotStepKind* kind = FindStepKind(step.command);
+        return kind && kind->words == AutopilotWords::Point;
       });
   if (movesMouse) gShellHooks.mousePosition = MousePosition;
   gTextDrawnObserver = LogDrawnText;

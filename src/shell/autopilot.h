@@ -119,6 +119,27 @@ struct AutopilotStep {
   int a = 0;
   int b = 0;
 };
+// The words a step takes after its command.
+enum class AutopilotWords {
+  None,      // nothing
+  Stage,     // a stage's name, then a value (0 when left out)
+  Key,       // a key's name, read to its code in a
+  Number,    // one number in a
+  Count,     // one number in a, never negative
+  Point,     // X Y in a and b, or a named place when the kind allows one; then the kind's modifier alone
+  Text,      // the rest of the line, kept whole
+  FileName,  // the rest of the line, without the blanks at its end
+  Expands,   // stands for several steps of other kinds, which are what the script holds
+};
+struct AutopilotStepKind {
+  const char* command;
+  AutopilotWords words;
+  bool place;            // a Point step may name a place in place of X Y
+  const char* modifier;  // the one word a Point step may carry after its point (null: none)
+};
+// Every step a script may give, as the parser reads them.
+const std::vector<AutopilotStepKind>& AutopilotStepKinds();
+
 // Parses a script; false with the line and the reason in error for a line it does not know.
 bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>& steps, std::string& error);
 
