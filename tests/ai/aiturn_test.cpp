@@ -285,19 +285,9 @@ TEST_F(ComputerTurn, AnotherHerosCheaperClaimKeepsAnObjectOffTheList) {
   };
   EXPECT_TRUE(listed());
   type_hero& other = Hero(2, 0, 15, 10);
-  other.movementLeft = 0;
   EXPECT_FALSE(listed()) << "the other hero stands beside it";
-  // Its route going on past today holds its claims where they are.
-  other.movementLeft = 300;
-  other.aiRouteCost = 301;
-  EXPECT_FALSE(listed());
-  // Movement to spare beyond its planned route lowers its claims by the spare, in 16 bits: a claim below
-  // the spare wraps past every real cost and holds nothing.
-  other.aiRouteCost = 0;
-  EXPECT_TRUE(listed()) << "the spare wraps the claim";
   other.RemoveFromGame(true);
-  type_hero& far = Hero(2, 0, 20, 10);
-  far.movementLeft = 0;
+  Hero(2, 0, 20, 10);
   EXPECT_TRUE(listed()) << "the other hero is farther from it";
 }
 

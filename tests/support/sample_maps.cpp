@@ -334,7 +334,6 @@ MapFileSpec Borderland() {
     hero.id = k.heroId;
     hero.name = k.hero;
     hero.army = &kEscort;
-    hero.patrolRadius = 255;  // free to roam: a computer keeps a hero with radius 0 on its cell
     spec.AddObject(k.x + 2, k.y + 1, 0, heroTemplate, HeroRecord(hero));
   }
   MapTimedEventSpec tribute;
@@ -452,7 +451,6 @@ MapFileSpec Amberfield() {
     hero.id = k.heroId;
     hero.name = k.hero;
     hero.army = &kEscort;
-    hero.patrolRadius = 255;  // free to roam, as on Borderland
     spec.AddObject(k.heroX, k.heroY, 0, heroTemplate, HeroRecord(hero));
   }
   spec.AddObject(12, 10, 0, spec.AddTemplate(OneCell(101)), "");

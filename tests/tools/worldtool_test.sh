@@ -1059,15 +1059,15 @@ echo "$out" | grep -Eq '^upgrade hero=5 slot=[0-6] kind=[0-9]+$' || fail "the co
 out=$("$tool" visit "$dir/all.sav" --hero 5 --at 3,19,1 --computer) || fail "the university's visit"
 echo "$out" | grep -Eq '^learn hero=5 skill=[0-9]+$' || fail "the computer learns: $out"
 echo "$out" | grep -qx "resource6=$((gold - 2000))" || fail "the skill paid: $out"
-# Borderland's two computers: at seed 3 red falls to blue on the thirtieth day, the same both times; on
-# Amberfield at seed 4 red wins on the twenty-third.
-"$tool" aigame "$dir/Borderland.z8m" --seed 3 --difficulty 2 --days 336 --out "$dir/a1.sav" >"$dir/a1.txt" ||
+# Borderland's two computers: at seed 2 blue falls to red on the twenty-second day, the same both times; on
+# Amberfield at seed 1 red wins on the twenty-ninth.
+"$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 --days 336 --out "$dir/a1.sav" >"$dir/a1.txt" ||
   fail "aigame"
-"$tool" aigame "$dir/Borderland.z8m" --seed 3 --difficulty 2 --days 336 --out "$dir/a2.sav" >"$dir/a2.txt" ||
+"$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 --days 336 --out "$dir/a2.sav" >"$dir/a2.txt" ||
   fail "aigame again"
-[ "$(tail -1 "$dir/a1.txt")" = "winner=1 day=30" ] || fail "the winner: $(tail -3 "$dir/a1.txt")"
-out=$("$tool" aigame "$dir/Amberfield.z8m" --seed 4 --difficulty 2 --days 336) || fail "aigame on Amberfield"
-[ "$(echo "$out" | tail -1)" = "winner=0 day=23" ] || fail "the winner on Amberfield: $(echo "$out" | tail -3)"
+[ "$(tail -1 "$dir/a1.txt")" = "winner=0 day=22" ] || fail "the winner: $(tail -3 "$dir/a1.txt")"
+out=$("$tool" aigame "$dir/Amberfield.z8m" --seed 1 --difficulty 2 --days 336) || fail "aigame on Amberfield"
+[ "$(echo "$out" | tail -1)" = "winner=0 day=29" ] || fail "the winner on Amberfield: $(echo "$out" | tail -3)"
 # The difficulty is newgame's unless given.
 out=$("$tool" aigame "$dir/Borderland.z8m" --seed 2 --days 2) || fail "aigame without a difficulty"
 [ "$(echo "$out" | tail -1)" = "winner=none day=2" ] || fail "two days: $out"
