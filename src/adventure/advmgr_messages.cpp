@@ -14,8 +14,8 @@
 #include <cstdio>
 
 #include "adventure/advchat.h"
-#include "adventure/adventuremapwindow.h"
 #include "adventure/advcommands.h"
+#include "adventure/adventuremapwindow.h"
 #include "adventure/advmgr.h"
 #include "adventure/advoptions.h"
 #include "adventure/bottomview.h"
@@ -32,8 +32,8 @@
 #include "net/turntimer.h"
 #include "platform/ticks.h"
 #include "render/sdlgraph.h"
-#include "render/videomgr_linux.h"
 #include "render/soundmgr_linux.h"
+#include "render/videomgr_linux.h"
 #include "shell/autopilot.h"
 #include "shell/dialoghooks.h"
 #include "shell/eventmessage.h"

@@ -758,7 +758,8 @@ void searchArray::RelaxOpenStep(const type_search_cell& cell, int direction, int
 // Inlined into the expansion's loop, which stores most of the cells a wide flood reaches.
 [[gnu::always_inline]] inline void searchArray::RelaxOpenGround(const type_search_cell& cell, int direction,
                                                                 int32_t cost, int nx, int ny,
-                                                                type_search_cell* stored, int64_t* storedKey) {
+                                                                type_search_cell* stored,
+                                                                int64_t* storedKey) {
   const int64_t newCost = static_cast<int64_t>(cell.cost) + cost;
   const int64_t newWeighted = static_cast<int64_t>(cell.weightedCost) + cost;
   if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted > SEARCH_COST_CEILING || newWeighted < 0) {

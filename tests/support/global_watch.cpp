@@ -13,11 +13,9 @@
 #include <vector>
 
 #include "adventure/advmgr.h"
-#include "net/netmsg.h"
-#include "net/netsession.h"
-#include "net/turntimer.h"
 #include "adventure/creaturevisits.h"
 #include "adventure/mapbattle.h"
+#include "adventure/searcharray.h"
 #include "adventure/visitobject.h"
 #include "ai/aidestinations.h"
 #include "ai/aihooks.h"
@@ -28,10 +26,9 @@
 #include "ai/aiturn.h"
 #include "ai/aivaluation.h"
 #include "combat/battleinput.h"
-#include "combat/spelleffects.h"
-#include "adventure/searcharray.h"
-#include "combat/spell.h"
 #include "combat/combatmgr.h"
+#include "combat/spell.h"
+#include "combat/spelleffects.h"
 #include "game/artifact.h"
 #include "game/buildings.h"
 #include "game/creature.h"
@@ -40,7 +37,10 @@
 #include "game/herotables.h"
 #include "game/movement.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
+#include "net/netmsg.h"
+#include "net/netsession.h"
 #include "net/remotesession.h"
+#include "net/turntimer.h"
 #include "render/PakManager.h"
 #include "render/resourcemanager.h"
 #include "render/soundmgr_linux.h"
@@ -164,7 +164,8 @@ Snapshot Take() {
       {"artifact table", RuleTable(gArtifactTable)},
       {"spell table", RuleTable(gSpellTable)},
       {"hero traits table", RuleTable(gHeroTraitsTable)},
-      {"movement table", Hash(gMovementBySpeed, sizeof gMovementBySpeed) + Hash(&gMovementConstants, sizeof gMovementConstants)},
+      {"movement table", Hash(gMovementBySpeed, sizeof gMovementBySpeed) +
+                             Hash(&gMovementConstants, sizeof gMovementConstants)},
       {"ballista table", Hash(gBallistaTable, sizeof gBallistaTable)},
       {"building costs", Hash(gBuildingCosts, sizeof gBuildingCosts)},
       {"creature bank table", RuleTable(gCreatureBankTable)},
