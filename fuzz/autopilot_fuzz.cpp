@@ -15,14 +15,8 @@
 namespace {
 
 // The autopilot's own list of the steps: a step added there is known here with the words it takes.
-const AutopilotStepKind* Kind(const std::string& command) {
-  for (const AutopilotStepKind& kind : AutopilotStepKinds())
-    if (command == kind.command) return &kind;
-  return nullptr;
-}
-
 AutopilotWords Words(const std::string& command) {
-  return Kind(command)->words;
+  return FindAutopilotStepKind(command)->words;
 }
 
 bool TakesText(const std::string& command) {
@@ -35,7 +29,7 @@ bool KeepsBlanks(const std::string& command) {
 }
 
 bool TakesPlace(const std::string& command) {
-  return Kind(command)->place;
+  return FindAutopilotStepKind(command)->place;
 }
 
 bool TakesPoint(const std::string& command) {
@@ -44,13 +38,13 @@ bool TakesPoint(const std::string& command) {
 
 // A step the parser gives: a known one, never one that stands for several.
 bool Known(const std::string& command) {
-  return Kind(command) && Words(command) != AutopilotWords::Expands;
+  return FindAutopilotStepKind(command) && Words(command) != AutopilotWords::Expands;
 }
 
 // The word a step may carry after its point or place: Shift on a click, the right button on a press or a
 // release; nothing on the others.
 const char* Modifier(const std::string& command) {
-  return Kind(command)->modifier;
+  return FindAutopilotStepKind(command)->modifier;
 }
 
 std::string Line(const AutopilotStep& step) {

@@ -501,13 +501,13 @@ const std::vector<AutopilotStepKind>& AutopilotStepKinds() {
   return kinds;
 }
 
-namespace {
-
-const AutopilotStepKind* FindStepKind(const std::string& command) {
+const AutopilotStepKind* FindAutopilotStepKind(const std::string& command) {
   for (const AutopilotStepKind& kind : AutopilotStepKinds())
     if (command == kind.command) return &kind;
   return nullptr;
 }
+
+namespace {
 
 // The words of one step after its command, read into step (a step that expands into others is pushed
 // whole here, and expanded says so); false when they are not the step's.
@@ -566,7 +566,7 @@ bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>&
     std::istringstream words(line);
     AutopilotStep step;
     if (!(words >> step.command) || step.command[0] == '#') continue;
-    const AutopilotStepKind* kind = FindStepKind(step.command);
+    const AutopilotStepKind* kind = FindAutopilotStepKind(step.command);
     bool expanded = false;
     if (!kind || !ReadStepWords(*kind, words, step, steps, expanded)) {
       error = "line " + std::to_string(number) + ": \"" + line + "\" is not a step";
@@ -604,7 +604,7 @@ void StartAutopilot() {
   // A script that moves no mouse leaves the mouse to the person (or the program driving the display).
   const bool movesMouse =
       std::any_of(gPilot.steps.begin(), gPilot.steps.end(), [](const AutopilotStep& step) {
-        const AutopilotStepKind* kind = FindStepKind(step.command);
+        const AutopilotStepKind* kind = FindAutopilotStepKind(step.command);
         return kind && kind->words == AutopilotWords::Point;
       });
   if (movesMouse) gShellHooks.mousePosition = MousePosition;

@@ -139,6 +139,8 @@ struct AutopilotStepKind {
 };
 // Every step a script may give, as the parser reads them.
 const std::vector<AutopilotStepKind>& AutopilotStepKinds();
+// The kind of the step named command; null for a word that is no step.
+const AutopilotStepKind* FindAutopilotStepKind(const std::string& command);
 
 // Parses a script; false with the line and the reason in error for a line it does not know.
 bool ParseAutopilotScript(const std::string& script, std::vector<AutopilotStep>& steps, std::string& error);
