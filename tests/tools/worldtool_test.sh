@@ -871,8 +871,7 @@ echo "$out" | tail -1 | grep -qx "quest=$((base + 25)) artifact=24 giver=17" || 
 }
 
 # The computer's battle measures and stack tactics: a strike's loss, the balance of two sides, a morale
-# change; the view of a stack; battles fought by the tactics to a winner, the same every time, and on two
-# machines as in one.
+# change; the view of a stack.
 group_ComputerTactics() {
 [ "$("$tool" aicombat strike --hp 10 --top-damage 4 --damage 7)" = "lost-hp=11" ] || fail "a strike that finishes the wounded one"
 [ "$("$tool" aicombat strike --hp 10 --top-damage 4 --damage 5)" = "lost-hp=5" ] || fail "a strike that does not"
@@ -924,6 +923,12 @@ echo "$view" | grep -Eq '^values=[0-9]+,[0-9]+,[0-9]+,[0-9]+ class=[1-7] outnumb
 echo "$view" | grep -Eq '^plan action=[a-z]+ stand=-?[0-9]+ target=-?[0-9]+$' || fail "the plan: $view"
 "$tool" battle seven --ai-view A9 2>/dev/null
 [ $? = 2 ] || fail "the view of a missing stack"
+}
+
+# Battles fought by the computer's tactics on both sides to a winner, the same every time, and on two
+# machines as in one; a retreat taken where the share falls under the threshold (apart from the measures
+# above: each battle is fought twice and as a pair).
+group_ComputerTacticsBattles() {
 for setup in duel seven wide4 tactics siege0; do
   "$tool" battle $setup --fight --log >"$dir/t1.txt" || fail "$setup fought"
   tail -1 "$dir/t1.txt" | grep -q '^END winner=[01] ' || fail "$setup fought to a winner: $(tail -1 "$dir/t1.txt")"
@@ -1027,10 +1032,10 @@ echo "$out" | head -1 | grep -Eq '^exchange=-?[0-9]+ recruit=0$' || fail "with a
 [ $? = 1 ] || fail "player 9 is a usage error"
 }
 
-# The computer's own choices: a level-up's skill values and pick, the tavern decision, and a game of
-# computers alone played headless to its winner, the same from the same seed.
+# The computer's own choices: a level-up's skill values and pick, the tavern decision, its purchases on
+# its visits.
 group_ComputerChoices() {
-fixtures Amberfield Borderland Fourways
+fixtures Amberfield
 "$tool" newgame "$dir/Amberfield.z8m" --seed 1 --humans 1 --out "$dir/g.sav" >/dev/null 2>&1 || fail "newgame"
 hero=$("$tool" dump "$dir/g.sav" | sed -n 's/^hero_state \([0-9]*\) owner=1 .*/\1/p' | head -1)
 [ -n "$hero" ] || fail "blue has no hero"
@@ -1059,6 +1064,12 @@ echo "$out" | grep -Eq '^upgrade hero=5 slot=[0-6] kind=[0-9]+$' || fail "the co
 out=$("$tool" visit "$dir/all.sav" --hero 5 --at 3,19,1 --computer) || fail "the university's visit"
 echo "$out" | grep -Eq '^learn hero=5 skill=[0-9]+$' || fail "the computer learns: $out"
 echo "$out" | grep -qx "resource6=$((gold - 2000))" || fail "the skill paid: $out"
+}
+
+# A game of computers alone played headless to its winner, the same from the same seed (apart from the
+# choices above: each game is minutes of the sanitized tool's work).
+group_ComputerGames() {
+fixtures Amberfield Borderland Fourways
 # Borderland's two computers: at seed 2 blue falls to red on the twenty-second day, the same both times; on
 # Amberfield at seed 1 red wins on the twenty-ninth.
 "$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 --days 336 --out "$dir/a1.sav" >"$dir/a1.txt" ||
