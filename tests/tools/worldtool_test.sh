@@ -926,8 +926,7 @@ echo "$view" | grep -Eq '^plan action=[a-z]+ stand=-?[0-9]+ target=-?[0-9]+$' ||
 }
 
 # Battles fought by the computer's tactics on both sides to a winner, the same every time, and on two
-# machines as in one; a retreat taken where the share falls under the threshold (apart from the measures
-# above: each battle is fought twice and as a pair).
+# machines as in one; a retreat taken where the share falls under the threshold.
 group_ComputerTacticsBattles() {
 for setup in duel seven wide4 tactics siege0; do
   "$tool" battle $setup --fight --log >"$dir/t1.txt" || fail "$setup fought"
@@ -1066,8 +1065,7 @@ echo "$out" | grep -Eq '^learn hero=5 skill=[0-9]+$' || fail "the computer learn
 echo "$out" | grep -qx "resource6=$((gold - 2000))" || fail "the skill paid: $out"
 }
 
-# A game of computers alone played headless to its winner, the same from the same seed (apart from the
-# choices above: each game is minutes of the sanitized tool's work).
+# A game of computers alone played headless to its winner, the same from the same seed.
 group_ComputerGames() {
 fixtures Amberfield Borderland Fourways
 # Borderland's two computers: at seed 2 blue falls to red on the twenty-second day, the same both times; on
