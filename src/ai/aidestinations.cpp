@@ -236,8 +236,9 @@ int32_t AIMarkClaimedCells(int32_t budget, type_hero& hero, searchArray& search,
     uint32_t start = other->Position();
     const uint32_t planned = PackPosition(other->destinationX, other->destinationY, other->destinationLevel);
     if (other->destinationX >= 0 && gpGame->map.Contains(planned)) start = planned;
-    // How far the other hero still is from its destination pulls its claims closer; never below 0 (a
-    // wrapped 16-bit sum would make a near hero claim nothing).
+    // A hero that reaches its destination today with movement to spare claims from there less the spare,
+    // summed in 16 bits: where the spare exceeds the cost the claim wraps past every real cost, so the
+    // cells right at its destination stay open to the others.
     const int32_t beyond = other->aiRouteCost;
     const int32_t extra = beyond <= other->movementLeft ? beyond - other->movementLeft : 0;
     SetRectangle(local, 0, -1);
@@ -248,9 +249,9 @@ int32_t AIMarkClaimedCells(int32_t budget, type_hero& hero, searchArray& search,
       if (!other->IsInPatrolArea(cell->position)) continue;
       const long index = AIDangerIndex(cell->position);
       if (index < 0 || static_cast<size_t>(index) >= claims.size()) continue;
-      const int32_t claim = std::clamp<int32_t>(cell->cost + extra, 0, AI_UNCLAIMED);
+      const auto claim = static_cast<uint16_t>(static_cast<uint16_t>(cell->cost) + static_cast<uint16_t>(extra));
       uint16_t& c = claims[static_cast<size_t>(index)];
-      c = std::min<uint16_t>(c, static_cast<uint16_t>(claim));
+      c = std::min(c, claim);
     }
   }
   return result;

@@ -284,11 +284,29 @@ TEST_F(ComputerTurn, AnotherHerosCheaperClaimKeepsAnObjectOffTheList) {
     return false;
   };
   EXPECT_TRUE(listed());
-  type_hero& other = Hero(2, 0, 15, 10);
-  EXPECT_FALSE(listed()) << "the other hero stands beside it";
-  other.RemoveFromGame(true);
-  Hero(2, 0, 20, 10);
-  EXPECT_TRUE(listed()) << "the other hero is farther from it";
+  // The other hero claims from its cell at its cost from there, shifted by its route beyond today less its
+  // movement left when that is not larger, the sum taken in 16 bits. A step costs 150 on this ground: this
+  // hero's cost to the chest is 600.
+  const struct {
+    int x, movementLeft, routeCost;
+    bool listed;
+    const char* why;
+  } kCases[] = {
+      {15, 0, 0, false, "the other hero stands beside it"},
+      {15, 300, 301, false, "its route goes on past today: its claims stay where they are"},
+      {15, 150, 0, false, "a spare equal to its cost claims the chest at 0"},
+      {15, 151, 0, true, "a spare above its cost wraps the claim past every real cost"},
+      {15, 1500, 0, true, "a whole day to spare wraps it too"},
+      {19, 0, 0, true, "the other hero is farther from it"},
+      {19, 300, 0, false, "a spare smaller than its cost pulls a farther hero's claim below this hero's"},
+  };
+  for (const auto& c : kCases) {
+    type_hero& other = Hero(2, 0, c.x, 10);
+    other.movementLeft = c.movementLeft;
+    other.aiRouteCost = static_cast<uint16_t>(c.routeCost);
+    EXPECT_EQ(listed(), c.listed) << c.why;
+    other.RemoveFromGame(true);
+  }
 }
 
 TEST_F(ComputerTurn, AnEnemyThatWouldWinMarksItsReachAsDeath) {
