@@ -249,7 +249,8 @@ int32_t AIMarkClaimedCells(int32_t budget, type_hero& hero, searchArray& search,
       if (!other->IsInPatrolArea(cell->position)) continue;
       const long index = AIDangerIndex(cell->position);
       if (index < 0 || static_cast<size_t>(index) >= claims.size()) continue;
-      const auto claim = static_cast<uint16_t>(static_cast<uint16_t>(cell->cost) + static_cast<uint16_t>(extra));
+      const auto claim =
+          static_cast<uint16_t>(static_cast<uint16_t>(cell->cost) + static_cast<uint16_t>(extra));
       uint16_t& c = claims[static_cast<size_t>(index)];
       c = std::min(c, claim);
     }
