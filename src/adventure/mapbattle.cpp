@@ -45,7 +45,6 @@ constexpr int kGuardOrder[6][ARMY_SLOTS] = {
     {0, 4, 1, 5, 2, 6, 3}, {0, 1, 5, 2, 6, 3, 4}, {0, 1, 2, 6, 3, 4, 5},
 };
 
-constexpr int kPickupFades = 7;
 constexpr int kFadeArea = 224;
 constexpr int kFadeTop = 160;
 constexpr int kFadeStep = 65;
@@ -415,9 +414,7 @@ int advManager::BattleFromMap(uint32_t position, type_hero* attacker, type_army*
     sample* played = nullptr;
     if (!gNoSound) {
       // Which sample plays is cosmetic and drawn only with sound: the rule generator must not move.
-      char name[32];
-      snprintf(name, sizeof name, "pickup%02d.82M", gCosmeticRandom.Next() % kPickupFades + 1);
-      played = PlaySampleNamed(name, &channel);
+      played = PlaySampleNamed(PickupSampleName(gCosmeticRandom.Next()).c_str(), &channel);
     }
     const type_creature& kind = gCreatureTable[manager->raisedKind];
     std::string text = GeneralText(manager->raisedCount == 1 ? kRowNecromancyOne : kRowNecromancyMany);
@@ -517,9 +514,8 @@ void advManager::PlayPickupFade(int fade) {
   }
   if (fade == 1) {
     // Which pick-up sound plays is cosmetic, and fades are a preference: the rule generator must not move.
-    char name[32];
-    snprintf(name, sizeof name, "pickup%02d.82M", gCosmeticRandom.Next() % kPickupFades + 1);
-    if (!gNoSound) PlaySampleNamedUnheld(name);
+    const std::string name = PickupSampleName(gCosmeticRandom.Next());
+    if (!gNoSound) PlaySampleNamedUnheld(name.c_str());
   } else if (!gNoSound) {
     PlaySampleNamedUnheld("killfade.82M");
   }

@@ -30,7 +30,6 @@ constexpr int kNetworkTimeout = 15000;
 constexpr int kIconsPerBox = DIALOG_MAX_PICTURES;
 constexpr int kIconArtifact = 8;
 constexpr int kIconSpell = 9;
-constexpr int kPickupSamples = 7;
 constexpr int kTextCapturedArtifacts = 31;
 constexpr int kTextLastJoin = 142;
 constexpr int kTextLearnedSpells = 222;
@@ -56,9 +55,7 @@ std::string LearnedSpellsOpening(const char* heroName, const char* spellName) {
 void ShowEndingBox(const std::string& text, const std::vector<DialogPicture>& icons, int timeout) {
   if (!gNoSound) {
     // Which sample plays is cosmetic: the rule generator must not move.
-    char name[32];
-    snprintf(name, sizeof name, "pickup%02d.82M", gCosmeticRandom.Next() % kPickupSamples + 1);
-    PlaySampleNamedUnheld(name);
+    PlaySampleNamedUnheld(PickupSampleName(gCosmeticRandom.Next()).c_str());
   }
   ShowNormalDialog(text.c_str(), DIALOG_MODE_OK, icons.data(), static_cast<int>(icons.size()), timeout);
 }

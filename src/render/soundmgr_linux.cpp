@@ -361,6 +361,12 @@ sample* PlaySampleNamed(const char* name, int* channel) {
   return s;
 }
 
+std::string PickupSampleName(int draw) {
+  char name[32];
+  snprintf(name, sizeof name, "pickup%02d.82M", draw % PICKUP_SAMPLE_COUNT + 1);
+  return name;
+}
+
 void PlaySampleNamedUnheld(const char* name) {
   if (sample* s = PlaySampleNamed(name, nullptr)) ResourceManager::Release(s);
 }

@@ -103,6 +103,11 @@ void StopSample(sample* s, int channel);
 // Gets the sample by name and plays it in group 1; answers the sample (the caller releases it) and its
 // channel through channel.
 sample* PlaySampleNamed(const char* name, int* channel);
+// The pick-up samples, "pickup01" to "pickup07": one of them plays as a hero picks something up, as a
+// battle's spoils are told and as the dead rise for a necromancer. Which one is cosmetic: the draw, any
+// value not below 0, comes from the cosmetic stream and picks the sample's name.
+constexpr int PICKUP_SAMPLE_COUNT = 7;
+std::string PickupSampleName(int draw);
 // Plays the named sample in group 1 that nobody waits for or stops, and gives the resource back at once:
 // the mixer plays the decoded chunk the cache holds, so the sound plays on.
 void PlaySampleNamedUnheld(const char* name);

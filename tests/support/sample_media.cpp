@@ -13,6 +13,7 @@
 #include "combat/spell.h"
 #include "frontend/campaignshows.h"
 #include "game/creature.h"
+#include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
 #include "support/mp3_writer.h"
 #include "support/ogg_writer.h"
@@ -117,15 +118,22 @@ std::vector<std::string> SampleSoundNames() {
   for (const char* name : {"SummBoat.wav", "ScutBoat.wav", "Visions.wav", "Disguise.wav", "FlySpell.wav",
                            "WatrWalk.wav", "Telptout.wav", "view.wav", "telptout.wav", "killfade.82M"})
     if (!known(name)) names.push_back(name);
-  // A battle opens with one of eight sounds; every creature the sample set draws in battle moves, strikes,
-  // shoots, winces, dies and defends with sounds of its own (and a few start and end their moves with two
-  // more).
+  // A battle opens with one of eight sounds.
   for (int i = 0; i < 8; ++i) names.push_back("battle0" + std::to_string(i) + ".wav");
   // A siege's drawbridge going up and down, and the walls hit or missed by the attacker's catapult.
   names.push_back("drawbrg.82M");
   for (const char* name : {"WallHit.82m", "WallMiss.82m"})
     if (!known(name)) names.push_back(name);
-  for (int kind : SampleBattleCreatureKinds()) {
+  // Every creature that comes to a battle moves, strikes, shoots, winces, dies and defends with sounds of its
+  // own (and a few start and end their moves with two more): those the sample set draws in battle, and
+  // those it draws only as the dwellings show them that computer kingdoms still bring to their battles: the
+  // first two factions' upgrades (the odd kinds), the sample towns' third and fourth dwellings' creatures
+  // (32, 34), built in the first week, and the risen dead's third kind (60), which their kingdom on
+  // Borderland goes home to recruit.
+  std::vector<int> fighting = SampleBattleCreatureKinds();
+  for (int kind = 1; kind < 32; kind += 2) fighting.push_back(kind);
+  fighting.insert(fighting.end(), {32, 34, 60});
+  for (int kind : fighting) {
     const std::string prefix = gCreatureTable[kind].soundPrefix;
     std::vector<const char*> endings = {"move", "attk", "wnce", "shot", "kill", "dfnd"};
     if (HasExtraMoveSounds(kind)) endings.insert(endings.end(), {"ext1", "ext2"});
@@ -134,15 +142,11 @@ std::vector<std::string> SampleSoundNames() {
       if (!known(name)) names.push_back(name);
     }
   }
-  // The sample towns' third and fourth dwellings' creatures (32, 34) are drawn as the dwellings show them,
-  // not as battle art, but a computer kingdom builds those dwellings in the first week and brings their
-  // creatures to its battles: they move, strike, wince, die and defend with sounds of their own too. So
-  // does the risen dead's third kind (60), which their kingdom on Borderland goes home to recruit.
-  for (int kind : {32, 34, 60})
-    for (const char* ending : {"move", "attk", "wnce", "kill", "dfnd"}) {
-      const std::string name = std::string(gCreatureTable[kind].soundPrefix) + ending + ".82M";
-      if (!known(name)) names.push_back(name);
-    }
+  // What a hero picks up, a battle's spoils and the dead risen for a necromancer.
+  for (int draw = 0; draw < PICKUP_SAMPLE_COUNT; ++draw) {
+    const std::string name = PickupSampleName(draw);
+    if (!known(name)) names.push_back(name);
+  }
   // A stack's good and bad morale and its good luck in battle, and what a turn's start may drain or
   // regenerate.
   for (const char* name : {"GoodMrle.wav", "BadMrle.wav", "goodluck.82M", "ManaDrai.wav", "Regener.wav"})
