@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,8 +48,6 @@ const std::string& ScratchFile() {
   return path;
 }
 
-}  // namespace
-
 // The readers log every refusal on the console: a line and a flush for each input, which cost more than
 // many of the readings. The fuzzer's own output goes to the standard error and stays.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -56,11 +55,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+// A short sleep while the decoder's thread works: giving the processor up with a yield came straight back
+// on a busy machine, and the spinning poll cost as much processor time as the decoding.
+void Pause() {
+  std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+}  // namespace
+
 // The player's start polls the decoder every 10 ms with SDL_Delay (render/vorlix_theoraplayer.cpp), a wait
 // on the decoder's thread that ran a hundred times longer than the decoding of most inputs. Here a poll
-// only gives the decoder's thread the processor: the player still waits for exactly the same states.
+// only pauses briefly: the player still waits for exactly the same states.
 extern "C" void SDL_Delay(Uint32) {
-  std::this_thread::yield();
+  Pause();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -73,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!theoraplay_isDecoding(decoder) && theoraplay_availableVideo(decoder) == 0 &&
         theoraplay_availableAudio(decoder) == 0)
       break;
-    std::this_thread::yield();
+    Pause();
   }
   theoraplay_stop(decoder);
 
