@@ -18,19 +18,21 @@
 
 namespace {
 
+// The saved form goes through one file in memory, used again by every input, and is written stored: what
+// is checked is that the saved form reads back, and a new file and a deflate state per input cost more than
+// the writer and reader under test.
 bool SavedFormReadsBack(const type_map& map) {
-  int fd = memfd_create("saved-map", 0);
-  if (fd < 0) return true;
-  gzFile out = gzdopen(dup(fd), "wb1");
+  static const int fd = memfd_create("saved-map", 0);
+  if (fd < 0) abort();
+  if (ftruncate(fd, 0) != 0) abort();
+  lseek(fd, 0, SEEK_SET);
+  gzFile out = gzdopen(dup(fd), "wbT");
   GzWriter writer(out, "saved map");
   int written = map.WriteSave(writer, static_cast<int32_t>(map.size), map.twoLevels != 0);
   gzclose(out);
-  if (written != 0) {
-    close(fd);
-    return false;
-  }
+  if (written != 0) return false;
   lseek(fd, 0, SEEK_SET);
-  gzFile in = gzdopen(fd, "rb");
+  gzFile in = gzdopen(dup(fd), "rb");
   GzReader reader(in, "saved map");
   type_map copy;
   int read = copy.ReadSave(reader, static_cast<int32_t>(map.size), map.twoLevels != 0);
