@@ -11,7 +11,7 @@ target_compile_options(ardent_support PRIVATE -fsanitize=fuzzer-no-link ${ARDENT
 # One list of targets, read by this file and by run.sh.
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/targets.txt ARDENT_FUZZ_TARGETS)
 foreach(target ${ARDENT_FUZZ_TARGETS})
-  add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp)
+  add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp ${CMAKE_CURRENT_LIST_DIR}/sanitizer_defaults.cpp)
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${ARDENT_FUZZ_SANITIZERS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer ${ARDENT_FUZZ_SANITIZERS})
   target_link_libraries(${target} PRIVATE ardent_support)

@@ -16,11 +16,7 @@ for target in $(cat "$(dirname "$0")/targets.txt"); do
     bash "$(dirname "$0")/reset_check.sh" "$build/$target" "${inputs[@]:0:16}"
   fi
   echo "== $target (${seconds}s)"
-  # The LOD target frees an inflated entry on every input: ASan's default quarantine of freed memory alone
-  # passes libFuzzer's memory limit in a long run.
-  options=${ASAN_OPTIONS:-}
-  if [ "$target" = lod_fuzz ]; then options="quarantine_size_mb=64${options:+:$options}"; fi
-  ASAN_OPTIONS="$options" "$build/$target" -max_total_time="$seconds" -print_final_stats=1 \
+  "$build/$target" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$build/" "$corpus/$target" >"$build/$target.log" 2>&1 \
     || { tail -50 "$build/$target.log"; exit 1; }
   tail -3 "$build/$target.log"
