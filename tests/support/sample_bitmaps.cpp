@@ -292,9 +292,9 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
         made.Add(into, [&b, coloured, name, language, f] {
           // One page the picture's size (a wide bar needs no square page).
           const int32_t pageWidth = (b.w * f + 3) / 4 * 4, pageHeight = (b.h * f + 3) / 4 * 4;
-          return StoreSheetEntryOnPages(
-              vorlix_bitmapSheetName(name.c_str(), true, language),
-              OnlyImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f)), "DXT1", pageWidth, pageHeight);
+          return StoreSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, language),
+                                        OnlyImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f)), "DXT1",
+                                        pageWidth, pageHeight);
         });
       }
       continue;
@@ -309,7 +309,7 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
         const std::string tinted = frame + PlayerColourSuffix(colour);
         made.Add(sheets, [tinted, picture, page] {
           return StoreSheetEntry(vorlix_bitmapSheetName(tinted.c_str(), true, false),
-                                               OnlyImage(tinted, picture), "DXT1", page);
+                                 OnlyImage(tinted, picture), "DXT1", page);
         });
       }
       continue;

@@ -357,9 +357,8 @@ void AddMenuTitleSheets(std::vector<PakStoredEntry>& languageSheets, int f) {
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::vector<SheetImage> titleImages;
     titleImages.emplace_back(upper, std::move(title));
-    languageSheets.push_back(
-        StoreSheetEntry(vorlix_bitmapSheetName(upper.c_str(), false, true), titleImages, "DXT1",
-                                      (kTitleWidth * f + 3) / 4 * 4));
+    languageSheets.push_back(StoreSheetEntry(vorlix_bitmapSheetName(upper.c_str(), false, true), titleImages,
+                                             "DXT1", (kTitleWidth * f + 3) / 4 * 4));
   }
 }
 
