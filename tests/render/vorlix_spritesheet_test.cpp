@@ -211,9 +211,10 @@ TEST(SheetWriter, AStoredSheetIsTheBuiltSheetCompressed) {
     const char* fourCC;
     int32_t width, height;
   };
-  const Case cases[] = {{{turned, wide}, "DXT5", 64, 48},
-                        {{wide, turned, SheetImage{"SOLID", SolidPicture(16, 16, kBlue)}}, "DXT5", 24, 16},
-                        {{SheetImage{"SMALL", QuarteredPicture(8, 8, kRed, kRed, kBlue, kGreen)}}, "DXT1", 8, 8}};
+  const Case cases[] = {
+      {{turned, wide}, "DXT5", 64, 48},
+      {{wide, turned, SheetImage{"SOLID", SolidPicture(16, 16, kBlue)}}, "DXT5", 24, 16},
+      {{SheetImage{"SMALL", QuarteredPicture(8, 8, kRed, kRed, kBlue, kGreen)}}, "DXT1", 8, 8}};
   for (const Case& c : cases) {
     const PakStoredEntry built =
         StorePakEntry(BuildSheetEntryOnPages("SHEET", c.images, c.fourCC, c.width, c.height));
