@@ -198,6 +198,34 @@ TEST_F(Sheets, FramesDrawPlainMirroredAndTurnedBack) {
   sheet->release();
 }
 
+TEST(SheetWriter, AStoredSheetIsTheBuiltSheetCompressed) {
+  // Sheets stored page by page through the writer's kept buffer: turned pictures, shadows, several pages,
+  // a large page before smaller ones (the buffer then holds another page's bytes past the new page's end).
+  SheetImage turned{"TURNED", QuarteredPicture(12, 8, kRed, kGreen, kBlue, kWhite), true};
+  turned.shadow = SolidPicture(8, 4, 0x80000000u);
+  turned.shadowRotate = true;
+  SheetImage wide{"WIDE", QuarteredPicture(24, 4, kWhite, kBlue, kGreen, kRed)};
+  wide.margins[0] = 3;
+  struct Case {
+    std::vector<SheetImage> images;
+    const char* fourCC;
+    int32_t width, height;
+  };
+  const Case cases[] = {
+      {{turned, wide}, "DXT5", 64, 48},
+      {{wide, turned, SheetImage{"SOLID", SolidPicture(16, 16, kBlue)}}, "DXT5", 24, 16},
+      {{SheetImage{"SMALL", QuarteredPicture(8, 8, kRed, kRed, kBlue, kGreen)}}, "DXT1", 8, 8}};
+  for (const Case& c : cases) {
+    const PakStoredEntry built =
+        StorePakEntry(BuildSheetEntryOnPages("SHEET", c.images, c.fourCC, c.width, c.height));
+    const PakStoredEntry stored = StoreSheetEntryOnPages("SHEET", c.images, c.fourCC, c.width, c.height);
+    EXPECT_EQ(stored.name, built.name);
+    EXPECT_EQ(stored.description, built.description);
+    EXPECT_EQ(stored.pageSizes, built.pageSizes) << c.width << "x" << c.height;
+    EXPECT_EQ(stored.compressedPages, built.compressedPages) << c.width << "x" << c.height;
+  }
+}
+
 TEST_F(Sheets, PagesBecomeNamedTexturesAndNamesAreFoundInUpperCase) {
   std::vector<SheetImage> images;
   for (const char* name : {"ONE", "TWO", "three"})

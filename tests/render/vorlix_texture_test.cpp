@@ -302,6 +302,7 @@ TEST(DdsWriter, APageOfPlacedPicturesEncodesAsThePageDrawnWhole) {
   struct Size {
     uint32_t width, height;
   };
+  std::string kept;  // one buffer for every page, as the sample set's writer keeps one a thread
   for (const char* fourCC : {"DXT1", "DXT5"})
     for (const Size size : {Size{8, 8}, Size{10, 6}, Size{13, 9}, Size{4, 1}, Size{1, 7}, Size{16, 3},
                             Size{0, 4}, Size{37, 22}, Size{44, 40}})
@@ -330,9 +331,27 @@ TEST(DdsWriter, APageOfPlacedPicturesEncodesAsThePageDrawnWhole) {
                     p[size_t{row / scale} * columns + column / scale];
           }
         for (size_t k = 0; k < pictures.size(); ++k) pictures[k].argb = drawn[k].data();
-        EXPECT_EQ(BuildDdsImageOfPictures(fourCC, size.width, size.height, pictures),
-                  BuildDdsImage(fourCC, size.width, size.height, whole))
+        const std::string page = BuildDdsImage(fourCC, size.width, size.height, whole);
+        EXPECT_EQ(BuildDdsImageOfPictures(fourCC, size.width, size.height, pictures), page)
             << fourCC << " " << size.width << "x" << size.height << " round " << round;
+        // The same page written over the buffer the pages before it left (larger, smaller, other blocks).
+        BuildDdsImageOfPicturesInto(kept, fourCC, size.width, size.height, pictures);
+        EXPECT_EQ(kept, page) << "kept buffer: " << fourCC << " " << size.width << "x" << size.height
+                              << " round " << round;
+        // Each block as a fresh encoder gives it alone: a block met before on the page takes the bytes it
+        // took then only when its pixels are the same.
+        const size_t blockSize = std::string(fourCC) == "DXT5" ? 16 : 8, columns = (size.width + 3) / 4;
+        for (uint32_t by = 0; by < size.height; by += 4)
+          for (uint32_t bx = 0; bx < size.width; bx += 4) {
+            std::vector<uint32_t> block(16);
+            for (uint32_t i = 0; i < 16; ++i)
+              block[i] = whole[size_t{std::min(by + i / 4, size.height - 1)} * size.width +
+                               std::min(bx + i % 4, size.width - 1)];
+            ASSERT_EQ(page.substr(128 + (by / 4 * columns + bx / 4) * blockSize, blockSize),
+                      EncodeDxtBlocks(fourCC, 4, 4, block))
+                << fourCC << " " << size.width << "x" << size.height << " round " << round << " block " << bx
+                << "," << by;
+          }
       }
 }
 

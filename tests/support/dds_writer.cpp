@@ -218,7 +218,8 @@ size_t EncodedSize(const char* fourCC, uint32_t width, uint32_t height) {
 }
 
 // Encodes blocks one after another; a block like the one before it (the clear margins of a page, flat
-// areas) is not encoded again.
+// areas) is not encoded again, nor one met a little before (an HD picture's pixels drawn at a factor make
+// the same few blocks over and over): a block's bytes depend on its sixteen pixels alone.
 class BlockEncoder {
  public:
   explicit BlockEncoder(const char* fourCC) : dxt5_(memcmp(fourCC, "DXT5", 4) == 0) {}
@@ -228,8 +229,16 @@ class BlockEncoder {
     // Plain loops rather than memcpy and memcmp: the sanitizers' calls for those cost more than the
     // sixteen pixels of a margin block.
     if (!encodedAny_ || !std::equal(block, block + 16, last_)) {
-      if (dxt5_) EncodeAlphaBlock(block, lastEncoded_);
-      EncodeColourBlock(block, !dxt5_, lastEncoded_ + (dxt5_ ? 8 : 0));
+      uint32_t hash = 0;
+      for (uint32_t p : block) hash = (hash ^ p) * 0x9E3779B1u;
+      Known& known = known_[hash >> (32 - kKnownBits)];
+      if (!known.used || !std::equal(block, block + 16, known.pixels)) {
+        if (dxt5_) EncodeAlphaBlock(block, known.encoded);
+        EncodeColourBlock(block, !dxt5_, known.encoded + (dxt5_ ? 8 : 0));
+        std::copy_n(block, 16, known.pixels);
+        known.used = true;
+      }
+      std::copy_n(known.encoded, 16, lastEncoded_);
       std::copy_n(block, 16, last_);
       encodedAny_ = true;
     }
@@ -237,10 +246,17 @@ class BlockEncoder {
   }
 
  private:
+  static constexpr int kKnownBits = 8;
+  struct Known {
+    uint32_t pixels[16];
+    char encoded[16];
+    bool used;
+  };
   bool dxt5_;
   uint32_t last_[16] = {};
   char lastEncoded_[16] = {};
   bool encodedAny_ = false;
+  std::vector<Known> known_ = std::vector<Known>(size_t{1} << kKnownBits, Known{{}, {}, false});
 };
 
 // Encodes the blocks of a whole picture into out, which holds EncodedSize bytes: straight into the page.
@@ -302,6 +318,13 @@ std::string BuildDdsImage(const char* fourCC, uint32_t width, uint32_t height,
 
 std::string BuildDdsImageOfPictures(const char* fourCC, uint32_t width, uint32_t height,
                                     const std::vector<DdsPlacedPicture>& pictures) {
+  std::string page;
+  BuildDdsImageOfPicturesInto(page, fourCC, width, height, pictures);
+  return page;
+}
+
+void BuildDdsImageOfPicturesInto(std::string& page, const char* fourCC, uint32_t width, uint32_t height,
+                                 const std::vector<DdsPlacedPicture>& pictures) {
   // Each picture's blocks: from its corner to its sides rounded up to 4, as far as the page goes.
   struct Blocks {
     uint32_t left, top, right, bottom;
@@ -336,7 +359,9 @@ std::string BuildDdsImageOfPictures(const char* fourCC, uint32_t width, uint32_t
   char clear[16];
   encoder.Put({}, clear);
   const size_t blocksSize = EncodedSize(fourCC, width, height);
-  std::string page = BuildDdsPage(fourCC, width, height, std::string());
+  // The page's own bytes go over what the buffer held: a buffer kept from the page before is not mapped,
+  // poisoned and faulted in again.
+  page.assign(BuildDdsPage(fourCC, width, height, std::string()));
   page.reserve(kDdsHeaderSize + blocksSize);
   page.append(clear, std::min(blockSize, blocksSize));
   while (page.size() < kDdsHeaderSize + blocksSize)
@@ -376,5 +401,4 @@ std::string BuildDdsImageOfPictures(const char* fourCC, uint32_t width, uint32_t
       }
     }
   }
-  return page;
 }

@@ -41,3 +41,6 @@ struct DdsPlacedPicture {
 // at a multiple of 4 and shares no block with another (a caller's bug otherwise: the writer halts).
 std::string BuildDdsImageOfPictures(const char* fourCC, uint32_t width, uint32_t height,
                                     const std::vector<DdsPlacedPicture>& pictures);
+// The same page written into page, whatever it held before: a buffer kept for page after page.
+void BuildDdsImageOfPicturesInto(std::string& page, const char* fourCC, uint32_t width, uint32_t height,
+                                 const std::vector<DdsPlacedPicture>& pictures);

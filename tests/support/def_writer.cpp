@@ -202,7 +202,10 @@ uint32_t DefIndexArgb(const PaletteColours& palette, uint8_t index) {
   return 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2];
 }
 
-PakFixtureEntry BuildDefSheet(const std::string& sheetName, const DefSpec& def, int32_t f, bool shadows) {
+namespace {
+
+// The sheet's images: each frame once, with its shadow when shadows are asked for.
+std::vector<SheetImage> DefSheetImages(const DefSpec& def, int32_t f, bool shadows) {
   std::vector<SheetImage> images;
   std::map<std::string, bool> seen;
   for (const DefGroupSpec& group : def.groups)
@@ -223,5 +226,17 @@ PakFixtureEntry BuildDefSheet(const std::string& sheetName, const DefSpec& def, 
       if (shadows) image.shadow = std::move(shadow);
       images.push_back(std::move(image));
     }
+  return images;
+}
+
+}  // namespace
+
+PakFixtureEntry BuildDefSheet(const std::string& sheetName, const DefSpec& def, int32_t f, bool shadows) {
+  const std::vector<SheetImage> images = DefSheetImages(def, f, shadows);
   return BuildSheetEntry(sheetName, images, "DXT5", SheetPageSize(images));
+}
+
+PakStoredEntry StoreDefSheet(const std::string& sheetName, const DefSpec& def, int32_t f, bool shadows) {
+  const std::vector<SheetImage> images = DefSheetImages(def, f, shadows);
+  return StoreSheetEntry(sheetName, images, "DXT5", SheetPageSize(images));
 }

@@ -75,3 +75,6 @@ uint32_t DefIndexArgb(const PaletteColours& palette, uint8_t index);
 // With shadows, each frame also gets a shadow picture (its codes 1 to 4 as translucent black).
 PakFixtureEntry BuildDefSheet(const std::string& sheetName, const DefSpec& def, int32_t hdFactor,
                               bool shadows = false);
+// The same entry stored, its pages compressed one at a time (StoreSheetEntry).
+PakStoredEntry StoreDefSheet(const std::string& sheetName, const DefSpec& def, int32_t hdFactor,
+                             bool shadows = false);

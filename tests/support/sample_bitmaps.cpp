@@ -292,9 +292,9 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
         made.Add(into, [&b, coloured, name, language, f] {
           // One page the picture's size (a wide bar needs no square page).
           const int32_t pageWidth = (b.w * f + 3) / 4 * 4, pageHeight = (b.h * f + 3) / 4 * 4;
-          return StorePakEntry(BuildSheetEntryOnPages(
-              vorlix_bitmapSheetName(name.c_str(), true, language),
-              OnlyImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f)), "DXT1", pageWidth, pageHeight));
+          return StoreSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, language),
+                                        OnlyImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f)), "DXT1",
+                                        pageWidth, pageHeight);
         });
       }
       continue;
@@ -308,8 +308,8 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
       for (int colour = 0; colour < PLAYER_COLOUR_COUNT; ++colour) {
         const std::string tinted = frame + PlayerColourSuffix(colour);
         made.Add(sheets, [tinted, picture, page] {
-          return StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(tinted.c_str(), true, false),
-                                               OnlyImage(tinted, picture), "DXT1", page));
+          return StoreSheetEntry(vorlix_bitmapSheetName(tinted.c_str(), true, false),
+                                 OnlyImage(tinted, picture), "DXT1", page);
         });
       }
       continue;
@@ -323,7 +323,7 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
     }
     // A language folder's bitmap (the quest log's page) has its sheet in that folder's archive.
     made.Add(into, [sheet, frame, picture = std::move(picture), page] {
-      return StorePakEntry(BuildSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page));
+      return StoreSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page);
     });
   }
   for (const TrueColour& b : TrueColourBitmaps()) {
@@ -345,13 +345,13 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
     made.Add(language ? *languageSheets : sheets, [sheet, frame, picture = std::move(picture), page] {
-      return StorePakEntry(BuildSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page));
+      return StoreSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page);
     });
   }
   // Captured by name, not as a structured binding: clang 14 (the fuzz build) cannot capture those.
   for (const auto& entry : shared)
     made.Add(sheets, [&entry] {
-      return StorePakEntry(BuildSheetEntry(entry.first, entry.second, "DXT1", SheetPageSize(entry.second)));
+      return StoreSheetEntry(entry.first, entry.second, "DXT1", SheetPageSize(entry.second));
     });
   made.Make(kThreadsPerWriter);
 }

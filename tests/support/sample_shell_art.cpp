@@ -341,8 +341,8 @@ void AddShellSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f) {
   const int32_t page = std::max(picture.width, picture.height);
   std::vector<SheetImage> images;
   images.emplace_back("LOADBAR", std::move(picture));
-  sheets.push_back(StorePakEntry(
-      BuildSheetEntry(vorlix_bitmapSheetName("LOADBAR", false, false), images, "DXT1", (page + 3) / 4 * 4)));
+  sheets.push_back(
+      StoreSheetEntry(vorlix_bitmapSheetName("LOADBAR", false, false), images, "DXT1", (page + 3) / 4 * 4));
 }
 
 void AddMenuTitleSheets(std::vector<PakStoredEntry>& languageSheets, int f) {
@@ -357,9 +357,8 @@ void AddMenuTitleSheets(std::vector<PakStoredEntry>& languageSheets, int f) {
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::vector<SheetImage> titleImages;
     titleImages.emplace_back(upper, std::move(title));
-    languageSheets.push_back(
-        StorePakEntry(BuildSheetEntry(vorlix_bitmapSheetName(upper.c_str(), false, true), titleImages, "DXT1",
-                                      (kTitleWidth * f + 3) / 4 * 4)));
+    languageSheets.push_back(StoreSheetEntry(vorlix_bitmapSheetName(upper.c_str(), false, true), titleImages,
+                                             "DXT1", (kTitleWidth * f + 3) / 4 * 4));
   }
 }
 

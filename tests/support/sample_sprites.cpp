@@ -363,13 +363,13 @@ void AddSampleSpriteSheets(std::vector<PakStoredEntry>& common, std::vector<PakS
         sheets.Add(common, [&s, base, colour, f] {
           DefSpec tinted = s.def;
           tinted.palette = InPlayerColour(s.def.palette, colour);
-          return StorePakEntry(BuildDefSheet(base + PlayerColourSuffix(colour), tinted, f));
+          return StoreDefSheet(base + PlayerColourSuffix(colour), tinted, f);
         });
     } else if (s.localized) {
-      sheets.Add(localized, [&s, base, f] { return StorePakEntry(BuildDefSheet(base, s.def, f)); });
+      sheets.Add(localized, [&s, base, f] { return StoreDefSheet(base, s.def, f); });
     } else {
       sheets.Add(common, [&s, base, f] {
-        return StorePakEntry(BuildDefSheet(base, s.def, f, s.def.type == 66 || s.def.type == 67));
+        return StoreDefSheet(base, s.def, f, s.def.type == 66 || s.def.type == 67);
       });
     }
   }

@@ -103,13 +103,14 @@ PakFixtureEntry BuildSheetEntry(const std::string& entryName, const std::vector<
   return BuildSheetEntryOnPages(entryName, images, fourCC, pageSize, pageSize, frames);
 }
 
-PakFixtureEntry BuildSheetEntryOnPages(const std::string& entryName, const std::vector<SheetImage>& images,
-                                       const char* fourCC, int32_t pageWidth, int32_t pageHeight,
-                                       std::vector<Vorlix__SheetFrameInfo>* frames) {
+namespace {
+
+// The images laid out on pages: the pages' pictures (the turned ones kept in turned, which must outlive
+// the pages), and the entry's description.
+std::vector<Page> LayOutSheet(const std::vector<SheetImage>& images, int32_t pageWidth, int32_t pageHeight,
+                              std::deque<SheetPicture>& turned, std::string& description,
+                              std::vector<Vorlix__SheetFrameInfo>* frames) {
   std::vector<Page> pages;
-  std::deque<SheetPicture> turned;  // the turned pictures the pages show
-  PakFixtureEntry entry;
-  entry.name = entryName;
   for (const SheetImage& image : images) {
     Vorlix__SheetFrameInfo f;
     const SheetPicture& stored =
@@ -135,13 +136,45 @@ PakFixtureEntry BuildSheetEntryOnPages(const std::string& entryName, const std::
       f.shadowMarginTop = image.shadowMargins[2];
       f.shadowMarginBottom = image.shadowMargins[3];
     }
-    entry.description += SheetDescriptionLine(image.name, f);
+    description += SheetDescriptionLine(image.name, f);
     if (frames) frames->push_back(f);
   }
-  for (const Page& page : pages)
+  return pages;
+}
+
+}  // namespace
+
+PakFixtureEntry BuildSheetEntryOnPages(const std::string& entryName, const std::vector<SheetImage>& images,
+                                       const char* fourCC, int32_t pageWidth, int32_t pageHeight,
+                                       std::vector<Vorlix__SheetFrameInfo>* frames) {
+  std::deque<SheetPicture> turned;  // the turned pictures the pages show
+  PakFixtureEntry entry;
+  entry.name = entryName;
+  for (const Page& page : LayOutSheet(images, pageWidth, pageHeight, turned, entry.description, frames))
     entry.pages.push_back(BuildDdsImageOfPictures(fourCC, static_cast<uint32_t>(pageWidth),
                                                   static_cast<uint32_t>(pageHeight), page.placed));
   return entry;
+}
+
+PakStoredEntry StoreSheetEntryOnPages(const std::string& entryName, const std::vector<SheetImage>& images,
+                                      const char* fourCC, int32_t pageWidth, int32_t pageHeight) {
+  std::deque<SheetPicture> turned;
+  PakStoredEntry stored{entryName, {}, {}, {}};
+  // Each page is written into the thread's one buffer and compressed at once: the sample set's pages are
+  // megabytes each, and a buffer made and freed for each was most of the sanitized write's kernel time.
+  thread_local std::string buffer;
+  for (const Page& page : LayOutSheet(images, pageWidth, pageHeight, turned, stored.description, nullptr)) {
+    BuildDdsImageOfPicturesInto(buffer, fourCC, static_cast<uint32_t>(pageWidth),
+                                static_cast<uint32_t>(pageHeight), page.placed);
+    stored.compressedPages.push_back(ZlibCompress(buffer));
+    stored.pageSizes.push_back(static_cast<uint32_t>(buffer.size()));
+  }
+  return stored;
+}
+
+PakStoredEntry StoreSheetEntry(const std::string& entryName, const std::vector<SheetImage>& images,
+                               const char* fourCC, int32_t pageSize) {
+  return StoreSheetEntryOnPages(entryName, images, fourCC, pageSize, pageSize);
 }
 
 SheetPicture SolidPicture(int32_t width, int32_t height, uint32_t argb) {

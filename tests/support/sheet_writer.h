@@ -54,6 +54,13 @@ PakFixtureEntry BuildSheetEntryOnPages(const std::string& entryName, const std::
                                        const char* fourCC, int32_t pageWidth, int32_t pageHeight,
                                        std::vector<Vorlix__SheetFrameInfo>* frames = nullptr);
 
+// The entry BuildSheetEntryOnPages makes, stored (its pages compressed) as StorePakEntry stores it, with
+// no page of it kept whole beside the others.
+PakStoredEntry StoreSheetEntryOnPages(const std::string& entryName, const std::vector<SheetImage>& images,
+                                      const char* fourCC, int32_t pageWidth, int32_t pageHeight);
+PakStoredEntry StoreSheetEntry(const std::string& entryName, const std::vector<SheetImage>& images,
+                               const char* fourCC, int32_t pageSize);
+
 // A page side that holds the images with little room to spare: at least the largest image's side, and
 // about the square root of their total area, a multiple of 4.
 int32_t SheetPageSize(const std::vector<SheetImage>& images);

@@ -98,11 +98,14 @@ group_Artifacts() {
       fail "H2's fitting slot 0 not marked at $width: $(grep '^widget=45 ' "$work/trade_held_$width.txt")"
   done
   grep -q "^worn=0 slot=0 " "$work/trade_held_800.txt" && fail "the helmet is still worn while held"
+  check_pictures trade_held
+}
+
+group_ArtifactGiven() {
   # Put down on H2's empty helmet slot: H2 wears it, nothing is held.
   run given 800 two.gm1 "trade:$h,$h2" "click 196 202\nclick 628 202\nwait 100\n"
   grep -q "^worn=1 slot=0 " "$work/given.txt" && ! grep -q "^worn=0 slot=0 " "$work/given.txt" ||
     fail "the helmet did not go to H2: $(grep '^worn=' "$work/given.txt")"
-  check_pictures trade_held
 }
 
 group_Control() {
@@ -112,11 +115,15 @@ group_Control() {
   grep -q "^widget=0 x=366 y=250 w=67 h=271 " "$work/trade_arrow_800.txt" ||
     fail "no arrow: $(grep '^widget=0 ' "$work/trade_arrow_800.txt")"
   grep -q "^widget=0 x=499 y=250 " "$work/trade_arrow_1066.txt" || fail "the arrow did not move right by 133"
+  check_pictures trade_arrow
+}
+
+group_Refusals() {
+  # Openers that name no two heroes to trade are refused.
   for what in "trade:$h" "trade:$h,$h" "trade:$h,200" trade:first; do
     (cd "$work" && "$screens" "$work/bad" --data "$set" --save one.gm1 --open "$what" > "$work/bad.log" 2>&1) &&
       fail "ardent_screens --open $what opened something"
   done
-  check_pictures trade_arrow
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"

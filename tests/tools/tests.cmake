@@ -95,11 +95,11 @@ ardent_add_script_groups(Tools.ScreensTrade ${CMAKE_CURRENT_LIST_DIR}/screens_tr
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/trade)
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
-# The screens tool's recruitment and castle window: the first town's first dwelling and its castle.
-add_test(NAME Tools.ScreensOpensRecruitmentAndTheCastle
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_recruit_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
-          $<TARGET_FILE:worldtool>)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensRecruitmentAndTheCastle)
+# The screens tool's recruitment and castle window: the first town's first dwelling and its castle; a
+# window, or the refused openers, to an entry.
+ardent_add_script_groups(Tools.ScreensOpensRecruitmentAndTheCastle ${CMAKE_CURRENT_LIST_DIR}/screens_recruit_test.sh
+  ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The build menu, the buy-building dialog and the mage guild through the screens tool, and the world
 # tool's menu and buy rule on the same town.
 add_test(NAME Tools.ScreensOpensTheTownsConstructionWindows
