@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -167,9 +168,9 @@ bool searchArray::AllocateCells() {
                           static_cast<size_t>(map.Levels());
   stepBytes_.reset(new (std::nothrow) uint8_t[mapCells]);
   stepRowFilled_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(gMapHeight) * map.Levels()]());
-  walkCosts_.reset(new (std::nothrow) int32_t[3 * mapCells]);
+  walkKindOfCell_.reset(new (std::nothrow) uint8_t[mapCells]);
   standingKeys_.reset(new (std::nothrow) int64_t[mapCells]);
-  if (!cells || !obstacleMap || !stepBytes_ || !stepRowFilled_ || !walkCosts_ || !standingKeys_) {
+  if (!cells || !obstacleMap || !stepBytes_ || !stepRowFilled_ || !walkKindOfCell_ || !standingKeys_) {
     FreeCells();
     return false;
   }
@@ -188,7 +189,7 @@ void searchArray::FreeCells() {
   obstacleMap.reset();
   stepBytes_.reset();
   stepRowFilled_.reset();
-  walkCosts_.reset();
+  walkKindOfCell_.reset();
   standingKeys_.reset();
   width = height = levels = 0;
   cellCount = 0;
@@ -255,6 +256,28 @@ constexpr unsigned ByteBits(uint64_t tops) {
 static_assert(ByteBits(0x8000000000000080u) == 0x81u && ByteBits(0x0000800000008000u) == 0x22u);
 
 }  // namespace
+
+// The costs are the table's small whole numbers, so the window's end, the first whole number whose float
+// reaches straight * 1.4142135 in single precision, answers what InDiagonalWindow answers for every points
+// left: the float of a whole number grows with it and is exact below 2^24.
+void searchArray::MakeWalkKinds() {
+  for (int row = 0; row < kWalkRows; ++row)
+    for (int native = 0; native < 2; ++native)
+      for (int road = 0; road < kWalkRoads; ++road) {
+        const int32_t straight = RowCost(row, run_.pathLevel);
+        const int32_t plain = native ? 100 : straight;
+        const int32_t roadCost = road >= 1 && road <= 3 ? RowCost(gRoadCostRow[road], run_.pathLevel) : plain;
+        WalkCosts& walk = walkKinds_[static_cast<size_t>(WalkKind(row, native != 0, road))];
+        const float end = static_cast<float>(straight) * kDiagonal;
+        walk.straight = static_cast<uint16_t>(straight);
+        walk.windowEnd =
+            static_cast<uint16_t>(std::max<double>(std::ceil(static_cast<double>(end)), straight));
+        walk.step[0][0] = static_cast<uint16_t>(plain);
+        walk.step[0][1] = static_cast<uint16_t>(roadCost);
+        walk.step[1][0] = static_cast<uint16_t>(Diagonal(plain));
+        walk.step[1][1] = static_cast<uint16_t>(Diagonal(roadCost));
+      }
+}
 
 int64_t searchArray::KeyOf(int32_t score, int32_t danger, int32_t cost) const {
   return SearchKey(score, danger, cost, pointsToday);
@@ -339,6 +362,7 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
   run_.openWalk = !fullRules && valueMap.empty() && run_.wallsStop;
   run_.openStep = mode == SEARCH_MODE_THREAT ? kStepOpen : kStepOpen | kStepExplored;
   run_.openMask = run_.openStep | (mode == SEARCH_MODE_PLANNING ? kStepGuarded : 0);
+  MakeWalkKinds();
   run_.unexploredStops = run_.humanSeat && mode != SEARCH_MODE_THREAT;
   // The map, the exploration and the player may have changed since the last search (a resumed one too):
   // the step bytes are read again, row by row as the flood comes near.
@@ -846,11 +870,10 @@ bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_
   // The cost of a step out of this cell: by its being diagonal and the road ahead, which counts only
   // when this cell has a road too; a diagonal step keeps the straight cost in the window of the points
   // left that the terrain's straight cost sets.
-  const int32_t* const walk = walkCosts_.get() + 3 * (levelBase + static_cast<size_t>(centre));
-  const bool keepStraight = InDiagonalWindow(pointsLeftToday, walk[0]);
-  const int32_t stepCosts[2][2] = {
-      {walk[1], walk[2]},
-      {keepStraight ? walk[1] : Diagonal(walk[1]), keepStraight ? walk[2] : Diagonal(walk[2])}};
+  const WalkCosts& walk = walkKinds_[walkKindOfCell_[levelBase + static_cast<size_t>(centre)]];
+  const int diagonalRow = walk.KeepsStraight(pointsLeftToday) ? 0 : 1;
+  const int32_t stepCosts[2][2] = {{walk.step[0][0], walk.step[0][1]},
+                                   {walk.step[diagonalRow][0], walk.step[diagonalRow][1]}};
   // ReachedAsWell for a step with no penalty: a neighbour whose key word (standingKeys_) is at least
   // the one the step would store is refused. The sums stay under the ceiling for every step of the cell
   // but near it, where each step is weighed as the relaxation weighs it.
@@ -911,14 +934,14 @@ void searchArray::FillStepRow(int level, int y) {
     }
     stepBytes_[index] = step;
     // A walker's costs of a step out of the cell, as TileMoveCost weighs a straight one on foot (no
-    // flight, no water walking): the terrain's cost, or 100 on the army's native ground unless it is
-    // cursed, and with a road of a known kind ahead that road's cost. The special ground, which walks the
-    // cell's covering list, is asked only on native ground.
-    int32_t* const walk = walkCosts_.get() + 3 * index;
-    walk[0] = RowCost(cell.terrainType, run_.pathLevel);
-    walk[1] = cell.terrainType == run_.nativeTerrain && cell.GetSpecialGround() != kCursedGround ? 100 : walk[0];
-    walk[2] = cell.roadType >= 1 && cell.roadType <= 3 ? RowCost(gRoadCostRow[cell.roadType], run_.pathLevel)
-                                                       : walk[1];
+    // flight, no water walking): the terrain's, or 100 on the army's native ground unless it is cursed,
+    // and with a road of a known kind ahead that road's. The special ground, which walks the cell's
+    // covering list, is asked only on native ground.
+    const int row =
+        cell.terrainType >= 0 && cell.terrainType < MOVE_COST_ROWS ? cell.terrainType : MOVE_COST_ROWS;
+    const bool native = cell.terrainType == run_.nativeTerrain && cell.GetSpecialGround() != kCursedGround;
+    const int road = cell.roadType >= 1 && cell.roadType <= 3 ? cell.roadType : 0;
+    walkKindOfCell_[index] = static_cast<uint8_t>(WalkKind(row, native, road));
   }
   stepRowFilled_[static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)] = 1;
 }

@@ -415,10 +415,29 @@ class searchArray {
   static constexpr uint8_t kStepGuarded = 16;  // beside a monster that guards its neighbours
   std::unique_ptr<uint8_t[]> stepBytes_;
   std::unique_ptr<uint8_t[]> stepRowFilled_;  // a flag per row and level, cleared as each search starts
-  // Filled with a cell's step byte for the run's pathfinding and native ground, three a map cell: the
-  // terrain's straight cost, and a walker's straight step out of the cell without and with a road ahead.
-  // A wide flood then weighs a cell's steps without reading the map's cell.
-  std::unique_ptr<int32_t[]> walkCosts_;
+  // A walker's steps out of a map cell for the run's pathfinding and native ground: a wide flood weighs a
+  // cell's steps without reading the map's cell, and without making the diagonal costs, in single
+  // precision, again at every cell it expands.
+  struct WalkCosts {
+    // A diagonal step keeps its straight cost while the points left today are at least the terrain's
+    // straight cost and below windowEnd (InDiagonalWindow in whole numbers).
+    uint16_t straight = 0;
+    uint16_t windowEnd = 0;
+    uint16_t step[2][2] = {};  // [diagonal][road ahead]; a diagonal one as outside the window
+    bool KeepsStraight(int32_t pointsLeft) const { return pointsLeft >= straight && pointsLeft < windowEnd; }
+  };
+  // The few kinds of walking costs a map holds, made as each search starts for its hero: by the terrain's
+  // cost row (one past the table for a terrain off it), native ground that is not cursed, and the road's
+  // kind (0 for none of the known kinds).
+  static constexpr int kWalkRows = MOVE_COST_ROWS + 1;
+  static constexpr int kWalkRoads = 4;
+  static constexpr int WalkKind(int row, bool native, int road) {
+    return (row * 2 + (native ? 1 : 0)) * kWalkRoads + road;
+  }
+  std::array<WalkCosts, kWalkRows * 2 * kWalkRoads> walkKinds_{};
+  void MakeWalkKinds();
+  // Filled with a cell's step byte: the index of its kind in walkKinds_, one byte a map cell.
+  std::unique_ptr<uint8_t[]> walkKindOfCell_;
   // The standing layer's cells as the flood's neighbour test reads them, one word a map cell (levels in
   // the map's order): a reached cell's key times 65536 plus 65535 less its weighted cost, kNotReached for
   // one not reached. A neighbour that would come with no higher key and no lower weighted cost is then
