@@ -800,6 +800,14 @@ click cell:8,8
 settle
 click cell:8,8
 settle
+key return
+stage map 2
+click cell:8,8
+settle
+click cell:8,8
+settle
+click widget:32
+settle
 click widget:32
 settle
 click widget:32
