@@ -15,6 +15,10 @@ namespace {
 
 using namespace MapRecords;
 
+// A hero's patrol radius as a map maker leaves it for a hero free to roam; 0 would keep the hero on its cell
+// for the whole game, and the computer's kingdom would gather its armies on that one hero.
+constexpr uint8_t kRoams = 255;
+
 const std::string kGuardedText = "Guarded treasure";
 const std::string kEventText = "A voice in the wind";
 const std::string kMonsterText = "We guard the pass";
@@ -334,6 +338,7 @@ MapFileSpec Borderland() {
     hero.id = k.heroId;
     hero.name = k.hero;
     hero.army = &kEscort;
+    hero.patrolRadius = kRoams;
     spec.AddObject(k.x + 2, k.y + 1, 0, heroTemplate, HeroRecord(hero));
   }
   MapTimedEventSpec tribute;
@@ -451,6 +456,7 @@ MapFileSpec Amberfield() {
     hero.id = k.heroId;
     hero.name = k.hero;
     hero.army = &kEscort;
+    hero.patrolRadius = kRoams;
     spec.AddObject(k.heroX, k.heroY, 0, heroTemplate, HeroRecord(hero));
   }
   spec.AddObject(12, 10, 0, spec.AddTemplate(OneCell(101)), "");

@@ -142,8 +142,11 @@ std::string HeroClasses() {
   Rows rows = {{kStandIn}, {"Name", "Aggression"}};
   for (int c = 0; c < HERO_CLASS_COUNT; ++c) {
     bool magic = c % 2 == 1;
+    // A computer hero fights another computer's army as if that army were a quarter stronger, and its own
+    // aggression (this value times a draw of 0.6 to 1.0) weighs its side: below 1.1 two kingdoms of equal
+    // income never attack each other's town and recruit side by side for the whole game.
     char aggression[8];
-    snprintf(aggression, sizeof aggression, "%.2f", 0.8 + 0.05 * (c % 5));
+    snprintf(aggression, sizeof aggression, "%.2f", 1.1 + 0.05 * (c % 5));
     std::vector<std::string> row = {SampleClassName(c), aggression};
     for (int v : magic ? std::vector<int>{0, 0, 2, 2} : std::vector<int>{2, 2, 1, 1}) row.push_back(N(v));
     for (int v : magic ? std::vector<int>{15, 15, 35, 35} : std::vector<int>{35, 35, 15, 15})

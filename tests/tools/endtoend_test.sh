@@ -800,17 +800,21 @@ click cell:8,8
 settle
 click cell:8,8
 settle
-days 8
-stage map 8
-$(save_steps "Kingdom $sfx week")
-stage map 8
+key return
+stage map 2
+click cell:8,8
+settle
+click cell:8,8
+settle
+click widget:32
+settle
 click widget:32
 settle
 click widget:32
 stage town
 click building:5
 stage modal 1
-click widget:6
+click widget:5
 settle
 click widget:12
 stage town
@@ -826,11 +830,21 @@ shot realm_book_guild_$sfx.png
 key return
 stage town
 key escape
+stage map 2
+$(save_steps "Kingdom $sfx book")
+stage map 2
+click widget:17
+settle
+click cell:9,8
+settle
+click cell:9,8
+settle
+days 8
 stage map 8
-$(save_and_quit "Kingdom $sfx book")
+$(save_and_quit "Kingdom $sfx week")
 "
   local games="$user/pref/games"
-  for save in "Kingdom $sfx" "Kingdom $sfx again" "Kingdom $sfx hired" "Kingdom $sfx week" "Kingdom $sfx book"; do
+  for save in "Kingdom $sfx" "Kingdom $sfx again" "Kingdom $sfx hired" "Kingdom $sfx book" "Kingdom $sfx week"; do
     [ -f "$games/$save.gm1" ] || fail "no saved game \"$save.gm1\": $(ls "$games")"
     "$tool" --data "$work/game" dump "$games/$save.gm1" > "$work/$save.txt" 2>&1 || fail "the world tool could not dump $save"
   done
@@ -877,22 +891,15 @@ $(save_and_quit "Kingdom $sfx book")
     grep -qx "$spell" <<< "$newcomer_spells" ||
       fail "the hired hero did not learn the guild's spell $spell: $(grep "^hero_army $newcomer " "$hired")"
   done
-  # A week later: the second week has begun, the town is still red's and its income came in.
-  local week="$work/Kingdom $sfx week.txt"
-  grep -q "^date day=1 week=2 month=1$" "$week" || fail "the week did not pass: $(grep '^date' "$week")"
-  grep -q "^town 0 owner=0 " "$week" || fail "red lost its town in the week: $(grep '^town 0 ' "$week")"
-  local gold before
-  gold=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$week")
-  before=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$hired")
-  [ -n "$gold" ] && [ "$gold" -gt "$before" ] || fail "no income in the week: $(grep '^resources0' "$week")"
-  # The second week's tavern offers a hero without a spell book (a Sentinel): hired into the town, he comes to
-  # the guild, is asked to buy a book, buys it for 500 gold with Yes and learns the guild's spells; the
-  # kingdom's gold is the week's less the hire (2500) and the book.
-  local book="$work/Kingdom $sfx book.txt" reader
+  # When the hired hero has walked out, the tavern offers in his place a hero without a spell book (Almund, a
+  # Warden): hired into the town the same day, he comes to the guild, is asked to buy a book, buys it for 500
+  # gold with Yes and learns the guild's spells; the kingdom's gold is that after the first hire less the second
+  # (2500) and the book. He walks out of the gate too, which stays free for the garrison's hero.
+  local book="$work/Kingdom $sfx book.txt" week="$work/Kingdom $sfx week.txt" reader
   grep -q "^box: Buy a spell book for 500 gold?$" "$work/${name}_loaded.log" ||
     fail "the guild offered no spell book: $(grep '^box:' "$work/${name}_loaded.log" | tail -3)"
   reader=$(sed -n 's/^town 0 .* visitor=\([0-9]*\)$/\1/p' "$book")
-  [ -n "$reader" ] && ! grep -q "^hero_army $reader " "$week" || fail "no hero was hired in the second week: $(grep '^town 0 ' "$book")"
+  [ -n "$reader" ] && ! grep -q "^hero_army $reader " "$hired" || fail "no second hero was hired: $(grep '^town 0 ' "$book")"
   grep -q "^hero_army $reader .* worn=16:3,17:0$" "$book" || fail "the hero bought no spell book: $(grep "^hero_army $reader " "$book")"
   local reader_spells
   reader_spells=$(sed -n "s/^hero_army $reader .* spells=\([0-9,]*\) .*/\1/p" "$book" | tr ',' '\n')
@@ -900,8 +907,15 @@ $(save_and_quit "Kingdom $sfx book")
     grep -qx "$spell" <<< "$reader_spells" ||
       fail "the hero with the bought book did not learn the guild's spell $spell: $(grep "^hero_army $reader " "$book")"
   done
-  [ "$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$book")" = $((gold - 3000)) ] ||
-    fail "the hire and the book did not cost 3000 gold: $(grep '^resources0' "$week") then $(grep '^resources0' "$book")"
+  [ "$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$book")" = $(($(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$hired") - 3000)) ] ||
+    fail "the hire and the book did not cost 3000 gold: $(grep '^resources0' "$hired") then $(grep '^resources0' "$book")"
+  # A week later: the second week has begun, the town is still red's and its income came in.
+  grep -q "^date day=1 week=2 month=1$" "$week" || fail "the week did not pass: $(grep '^date' "$week")"
+  grep -q "^town 0 owner=0 " "$week" || fail "red lost its town in the week: $(grep '^town 0 ' "$week")"
+  local gold before
+  gold=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$week")
+  before=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$book")
+  [ -n "$gold" ] && [ "$gold" -gt "$before" ] || fail "no income in the week: $(grep '^resources0' "$week")"
   [ "$(png_size "$work/game/realm_town_$sfx.png")" = "$(png_size "$work/game/realm_loaded_$sfx.png")" ] ||
     fail "the pictures are not of the window's size"
   look_at realm_town_"$sfx" realm_buy_"$sfx" realm_market_"$sfx" realm_recruit_"$sfx" realm_split_"$sfx" \

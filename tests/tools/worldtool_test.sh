@@ -1068,15 +1068,15 @@ echo "$out" | grep -qx "resource6=$((gold - 2000))" || fail "the skill paid: $ou
 # A game of computers alone played headless to its winner, the same from the same seed.
 group_ComputerGames() {
 fixtures Amberfield Borderland Fourways
-# Borderland's two computers: at seed 2 blue falls to red on the twenty-second day, the same both times; on
-# Amberfield at seed 1 red wins on the twenty-ninth.
+# Borderland's two computers: at seed 2 red falls to blue on the eleventh day, the same both times; on
+# Amberfield at seed 2 blue wins on the twenty-seventh.
 "$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 --days 336 --out "$dir/a1.sav" >"$dir/a1.txt" ||
   fail "aigame"
 "$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 --days 336 --out "$dir/a2.sav" >"$dir/a2.txt" ||
   fail "aigame again"
-[ "$(tail -1 "$dir/a1.txt")" = "winner=0 day=22" ] || fail "the winner: $(tail -3 "$dir/a1.txt")"
-out=$("$tool" aigame "$dir/Amberfield.z8m" --seed 1 --difficulty 2 --days 336) || fail "aigame on Amberfield"
-[ "$(echo "$out" | tail -1)" = "winner=0 day=29" ] || fail "the winner on Amberfield: $(echo "$out" | tail -3)"
+[ "$(tail -1 "$dir/a1.txt")" = "winner=1 day=11" ] || fail "the winner: $(tail -3 "$dir/a1.txt")"
+out=$("$tool" aigame "$dir/Amberfield.z8m" --seed 2 --difficulty 2 --days 336) || fail "aigame on Amberfield"
+[ "$(echo "$out" | tail -1)" = "winner=1 day=27" ] || fail "the winner on Amberfield: $(echo "$out" | tail -3)"
 # The difficulty is newgame's unless given.
 out=$("$tool" aigame "$dir/Borderland.z8m" --seed 2 --days 2) || fail "aigame without a difficulty"
 [ "$(echo "$out" | tail -1)" = "winner=none day=2" ] || fail "two days: $out"
