@@ -894,7 +894,7 @@ $(save_and_quit "Kingdom $sfx week")
   # When the hired hero has walked out, the tavern offers in his place a hero without a spell book (Almund, a
   # Warden): hired into the town the same day, he comes to the guild, is asked to buy a book, buys it for 500
   # gold with Yes and learns the guild's spells; the kingdom's gold is that after the first hire less the second
-  # (2500) and the book. He walks out of the gate too, which stays free for the garrison's hero.
+  # (2500) and the book. He stays at the gate for the rest of the week.
   local book="$work/Kingdom $sfx book.txt" week="$work/Kingdom $sfx week.txt" reader
   grep -q "^box: Buy a spell book for 500 gold?$" "$work/${name}_loaded.log" ||
     fail "the guild offered no spell book: $(grep '^box:' "$work/${name}_loaded.log" | tail -3)"
