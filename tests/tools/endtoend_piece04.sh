@@ -271,8 +271,8 @@ key return"
 }
 
 # Fourways' two bands of monsters that never flee: one three cells east of Ann's hero (red, at 10,9), one
-# three cells south of the blue computer's (at 64,9).
-ann_guard=13,9 blue_guard=64,12
+# two cells east of the blue computer's (at 64,9).
+ann_guard=13,9 blue_guard=66,9
 
 # The week after the road: on Ann's turn of day 2 her hero walks into the band east of him and the battle
 # is pictured as it opens, then fought by the autopilot's clicks (Auto) to its results; then every turn is
