@@ -271,8 +271,8 @@ key return"
 }
 
 # Fourways' two bands of monsters that never flee: one three cells east of Ann's hero (red, at 10,9), one
-# two cells east of the blue computer's (at 64,9).
-ann_guard=13,9 blue_guard=66,9
+# three cells west of the blue computer's (at 64,9), both off the cells the network game's walks pass.
+ann_guard=13,9 blue_guard=61,11
 
 # The week after the road: on Ann's turn of day 2 her hero walks into the band east of him and the battle
 # is pictured as it opens, then fought by the autopilot's clicks (Auto) to its results; then every turn is
@@ -681,7 +681,7 @@ wait 2000
 dump net_drop_start.txt
 waitfile $bob_gone
 seen has left the game.
-move 396 300
+move 396 420
 settle
 wait 300
 rest
