@@ -656,8 +656,12 @@ bool AutopilotActive() {
 
 bool AutopilotGivesBattleInput() {
   if (!gPilot.active) return false;
-  for (const AutopilotStep& step : gPilot.steps)
+  // Only the steps still to come: a script that fought its battle by its clicks and then plays on with
+  // "days" leaves the battles met on the way (a town besieged) to the stand-in, as nobody clicks there.
+  for (size_t i = gPilot.next; i < gPilot.steps.size(); ++i) {
+    const AutopilotStep& step = gPilot.steps[i];
     if (step.command == "stage" && (step.text == "battle" || step.text == "results")) return true;
+  }
   return false;
 }
 

@@ -402,8 +402,8 @@ TEST_F(AutopilotRun, AGameThatEndsBeforeTheDayEndsTheStep) {
 }
 
 // A script that waits for a battle's screen or its results window gives the battle's clicks itself, so the
-// battle waits for them as for a person's; any other autopilot run fights the person's side as the
-// computer does and leaves the results window out.
+// battle waits for them as for a person's; any other autopilot run, or one past its battle steps, fights
+// the person's side as the computer does and leaves the results window out.
 TEST_F(AutopilotRun, OnlyAScriptWithBattleStepsIsThePersonAtTheBattle) {
   struct Case {
     const char* script;
@@ -420,6 +420,16 @@ TEST_F(AutopilotRun, OnlyAScriptWithBattleStepsIsThePersonAtTheBattle) {
     EXPECT_EQ(AutopilotGivesBattleInput(), c.person) << c.script;
     EXPECT_EQ(BattleInputHasPerson(), c.person) << c.script;
   }
+  // Once its battle steps are behind it, the script plays on as one without them: a battle met later on
+  // the way (a town besieged during "days") is the stand-in's, as no step would click in it.
+  StopAutopilotForTests();
+  home.WriteFile("script.txt", "stage results\nkey return\ndays 3\nquit\n");
+  setenv("ARDENT_SCRIPT", (home.root() + "/script.txt").c_str(), 1);
+  StartAutopilot();
+  EXPECT_TRUE(AutopilotGivesBattleInput());
+  AutopilotStage("results");
+  EXPECT_FALSE(AutopilotGivesBattleInput());
+  EXPECT_FALSE(BattleInputHasPerson());
 }
 
 // A script that clicks or moves the mouse holds the mouse's place; one of stages and shots only watches a

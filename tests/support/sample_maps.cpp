@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <utility>
 
 #include "support/sample_data.h"
 #include "support/saved_games.h"
@@ -353,7 +354,10 @@ MapFileSpec Borderland() {
 }
 
 // Four kingdoms on a 72-cell plain, one in each corner: red and blue may be a person's or the
-// computer's, green only a person's, orange only the computer's.
+// computer's, green only a person's, orange only the computer's. Two small bands of monsters stand near the
+// red and the blue hero (three cells east of red's, three west of blue's), so that the first week holds a
+// battle for each: one a person fights, one the computer fights unseen. Each never flees and never grows,
+// so the battle comes without a question and stays one that the hero's escort wins.
 MapFileSpec Fourways() {
   static const std::string kTowns[4] = {"Redcross", "Bluewater", "Greenhollow", "Orangemoor"};
   static const std::string kHeroes[4] = {"Aldric", "Morwen", "Tamsin", "Oswin"};
@@ -384,6 +388,9 @@ MapFileSpec Fourways() {
     hero.army = &kEscort;
     spec.AddObject(slot.townX + 2, slot.townY + 1, 0, heroTemplate, HeroRecord(hero));
   }
+  const uint32_t monster = spec.AddTemplate(OneCell(54));
+  for (const auto& [x, y] : {std::pair<uint8_t, uint8_t>{13, 9}, {61, 11}})
+    spec.AddObject(x, y, 0, monster, Monster(3, 4, nullptr, nullptr, -1, 1, 1));
   spec.rumours = {{"crossroads", "Whoever holds the crossing holds the land."}};
   return spec;
 }

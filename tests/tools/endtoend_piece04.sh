@@ -150,6 +150,14 @@ keep() {
   for file in "$work"/*/game/*.png "$work"/*/game/*.txt "$work"/*.log "$work"/*.script "$work"/*.txt; do
     [ -f "$file" ] && cp "$file" "$ARDENT_E2E_KEEP"/
   done
+  # Each copy's own log in its user folder (the store link's refusals are written only there), named by
+  # its copy.
+  local copy
+  for copy in "$work"/*/; do
+    copy=$(basename "$copy")
+    file="$(user_of "$copy")/vorlix_log.txt"
+    [ -f "$file" ] && cp "$file" "$ARDENT_E2E_KEEP/${copy}_vorlix_log.txt"
+  done
   return 0
 }
 
@@ -225,6 +233,10 @@ click widget:261
 settle
 click widget:261
 settle
+move 560 560
+settle
+wait 300
+shot hotseat_options_$1.png
 click widget:183
 stage loading 6
 stage modal 1
@@ -258,14 +270,30 @@ stage modal 1
 key return"
 }
 
-# The week after the road: every turn ended to day 8 (each person's turn announced and answered, each
-# computer's turn played on screen, each battle a person fights fought by the autopilot's stand-in), the
-# map pictured, the game saved, left, loaded again from the main menu and the program quit there. A saved
-# game keeps no names (the people are their colours once it is loaded).
+# Fourways' two bands of monsters that never flee: one three cells east of Ann's hero (red, at 10,9), one
+# three cells west of the blue computer's (at 64,9), both off the cells the network game's walks pass.
+ann_guard=13,9 blue_guard=61,11
+
+# The week after the road: on Ann's turn of day 2 her hero walks into the band east of him and the battle
+# is pictured as it opens, then fought by the autopilot's clicks (Auto) to its results; then every turn is
+# ended to day 8 (each person's turn announced and answered, each computer's turn played on screen, the
+# blue computer's battle with its band simulated unseen), the map pictured, the game saved, left, loaded
+# again from the main menu and the program quit there. A saved game keeps no names (the people are their
+# colours once it is loaded).
 hot_seat_week() {
   echo "$(hot_seat_road "$1")
+stage map 2
+click cell:$ann_guard
+settle
+click cell:$ann_guard
+stage battle 0
+shot hotseat_battle_$1.png
+key a
+stage results
+key return
+stage map 2
 days 8
-move 560 560
+move 480 560
 settle
 wait 300
 shot hotseat_day8_$1.png
@@ -305,12 +333,12 @@ quit"
     grep -q "^player1 human_seat=0 " "$dump" && grep -q "^player3 human_seat=0 " "$dump" ||
     fail "the seats: $(grep '^player[0-3] ' "$dump")"
   local shot
-  for shot in mainmenu gametype names scenario announce computer; do
+  for shot in mainmenu gametype names scenario options announce computer; do
     [ "$(png_size "$work/hd/game/hotseat_${shot}_1066_hd.png")" = 1279x720 ] ||
       fail "hotseat_${shot}_1066_hd.png is not a picture of the window"
   done
   look_at "$work/hd/game" hotseat_mainmenu_1066_hd hotseat_gametype_1066_hd hotseat_names_1066_hd \
-    hotseat_scenario_1066_hd hotseat_announce_1066_hd hotseat_computer_1066_hd
+    hotseat_scenario_1066_hd hotseat_options_1066_hd hotseat_announce_1066_hd hotseat_computer_1066_hd
   give HotSeat "$games/Hot seat.gm2" "$dump" "$log"
 }
 
@@ -382,8 +410,21 @@ group_HotSeatWeek() {
       ! grep -q " 0 of its heroes moved$" <<< "$line" || fail "$line"
     done
   done
+  # Both kinds of battle: Ann's, fought on its screen (the one battle screen of the week, the battle's lines
+  # in the log), and the blue computer's, simulated: its band is gone from the map though no other screen
+  # showed a battle (people's heroes walk only where the script sends them, and only Ann's did).
+  local battles guard
+  battles=$(grep -c "^autopilot: stage battle 0$" "$log")
+  [ "$battles" = 1 ] || fail "the week showed $battles battle screens, not Ann's alone"
+  grep -q "^battle: " "$log" || fail "Ann's battle wrote no line: $(grep -i 'battle' "$log" | head -3)"
+  grep -q "^cell_object kind=54 at=$ann_guard,0$" "$work/start.txt" &&
+    grep -q "^cell_object kind=54 at=$blue_guard,0$" "$work/start.txt" ||
+    fail "Fourways begins without its two bands: $(grep '^cell_object kind=54 ' "$work/start.txt")"
+  for guard in "$ann_guard" "$blue_guard"; do
+    ! grep -q "^cell_object kind=54 at=$guard,0$" "$dump" || fail "the band at $guard still stands: nobody fought it"
+  done
   for sfx in 1066_hd 800_sd; do
-    look_at "$work/week_${sfx}_a/game" "hotseat_day8_$sfx"
+    look_at "$work/week_${sfx}_a/game" "hotseat_battle_$sfx" "hotseat_day8_$sfx"
   done
 }
 
@@ -640,7 +681,7 @@ wait 2000
 dump net_drop_start.txt
 waitfile $bob_gone
 seen has left the game.
-move 396 300
+move 396 420
 settle
 wait 300
 rest

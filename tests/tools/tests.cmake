@@ -278,7 +278,7 @@ ardent_add_script_groups(Tools.EndToEnd04 ${CMAKE_CURRENT_LIST_DIR}/endtoend_pie
 set_tests_properties(${ARDENT_SCRIPT_GROUPS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet TIMEOUT 900)
 ardent_chain_tests(Tools.EndToEnd04HotSeatSetup Tools.EndToEnd04HotSeatWeek)
 # Four runs of a week at once: on a shared machine under the sanitizers each took up to 17 minutes. The two
-# computer games at once (Fourways to its winner on day 156) took two and a half minutes there with the
+# computer games at once (Fourways to its winner on day 47) took two and a half minutes there with the
 # machine three times busier than its cores: the parts' 15 minutes are enough.
 set_tests_properties(Tools.EndToEnd04HotSeatWeek PROPERTIES TIMEOUT 1800)
 ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay Tools.EndToEnd04NetworkDrop)
