@@ -578,6 +578,7 @@ key e
 stage modal 1
 key return
 seen Bob: $chat
+seen It is Bob's turn.
 dump net_bobwalk_host.txt
 stage modal 1
 key return
