@@ -1,7 +1,5 @@
 #include "adventure/searcharray.h"
 
-#include "adventure/searchrules.h"
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <new>
 
 #include "adventure/advmgr.h"
+#include "adventure/searchrules.h"
 #include "ai/aisearch.h"
 #include "game/advhooks.h"
 #include "game/fogofwar.h"
