@@ -57,12 +57,25 @@ struct Autopilot {
   bool turnToEnd = false;
   uint32_t modalLoopsSeen = 0;
   int32_t progressDay = 0;  // the human turn's day at the step's last progress
+  // The battle on screen is the script's: it came while a step ahead waited for it. Its clicks and
+  // questions stay the script's after that step is passed, until the map or the main menu is back.
+  bool battleIsScripts = false;
   void (*idleTick)() = nullptr;
   // Every text the screens drew, once each in the order first drawn, for the "seen" step.
   std::vector<std::string> drawn;
   std::set<std::string> drawnOnce;
 };
 Autopilot gPilot;
+
+// Only the steps still to come count: a script that fought its battle by its clicks and then plays on with
+// "days" leaves the battles met on the way (a town besieged) to the stand-in, as nobody clicks there.
+bool StepsAheadWaitForABattle() {
+  for (size_t i = gPilot.next; i < gPilot.steps.size(); ++i) {
+    const AutopilotStep& step = gPilot.steps[i];
+    if (step.command == "stage" && (step.text == "battle" || step.text == "results")) return true;
+  }
+  return false;
+}
 
 int32_t CentreLeft() {
   return (vorlix_getEnlargedWidth() - 800) / 2;
@@ -614,13 +627,18 @@ void StartAutopilot() {
 
 void AutopilotStage(const char* stage, int value) {
   if (!gPilot.active) return;
-  if (std::string(stage) == "turn") {
+  const std::string reached = stage;
+  if (reached == "battle") {
+    if (StepsAheadWaitForABattle()) gPilot.battleIsScripts = true;
+  } else if (reached == "map" || reached == "turn" || reached == "mainmenu") {
+    gPilot.battleIsScripts = false;
+  }
+  if (reached == "turn") {
     gPilot.turnDay = value;
     gPilot.turnToEnd = true;
   }
   if (gPilot.next >= gPilot.steps.size()) return;
   const AutopilotStep& step = gPilot.steps[gPilot.next];
-  const std::string reached = stage;
   if (step.command == "days" &&
       (reached == "mainmenu" || reached == "briefing" || reached == "campaign" || reached == "scores")) {
     // The game ended (won, lost or left) before the day: the step ends with it, at the score screen of a
@@ -655,14 +673,7 @@ bool AutopilotActive() {
 }
 
 bool AutopilotGivesBattleInput() {
-  if (!gPilot.active) return false;
-  // Only the steps still to come: a script that fought its battle by its clicks and then plays on with
-  // "days" leaves the battles met on the way (a town besieged) to the stand-in, as nobody clicks there.
-  for (size_t i = gPilot.next; i < gPilot.steps.size(); ++i) {
-    const AutopilotStep& step = gPilot.steps[i];
-    if (step.command == "stage" && (step.text == "battle" || step.text == "results")) return true;
-  }
-  return false;
+  return gPilot.active && (gPilot.battleIsScripts || StepsAheadWaitForABattle());
 }
 
 void StopAutopilotForTests() {

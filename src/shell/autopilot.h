@@ -107,9 +107,9 @@ void AutopilotBattleProgress();
 // Whether an autopilot drives this run.
 bool AutopilotActive();
 // Whether the autopilot stands in for the person in battles: its script, from the step it is at on, waits
-// for a battle's screen or its results window, so it gives their clicks itself. Without such steps ahead a
-// battle of the run is fought
-// for the person's side as the computer fights it, and the results window is left out.
+// for a battle's screen or its results window, or the battle on screen came while it waited for one, so it
+// gives their clicks itself. Otherwise a battle of the run is fought for the person's side as the computer
+// fights it, and the results window is left out.
 bool AutopilotGivesBattleInput();
 
 // One step of a script, parsed.

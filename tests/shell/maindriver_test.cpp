@@ -430,6 +430,19 @@ TEST_F(AutopilotRun, OnlyAScriptWithBattleStepsIsThePersonAtTheBattle) {
   AutopilotStage("results");
   EXPECT_FALSE(AutopilotGivesBattleInput());
   EXPECT_FALSE(BattleInputHasPerson());
+  // A script whose battle step is passed but that still acts in that battle (a key that asks the retreat's
+  // question) keeps the battle until the map is back; a later battle is then the stand-in's.
+  StopAutopilotForTests();
+  home.WriteFile("script.txt", "stage battle 0\nkey r\nstage modal 1\ndays 3\nquit\n");
+  setenv("ARDENT_SCRIPT", (home.root() + "/script.txt").c_str(), 1);
+  StartAutopilot();
+  AutopilotStage("battle", 0);
+  EXPECT_TRUE(AutopilotGivesBattleInput());
+  EXPECT_TRUE(BattleInputHasPerson());
+  AutopilotStage("map", 1);
+  EXPECT_FALSE(AutopilotGivesBattleInput());
+  AutopilotStage("battle", 0);
+  EXPECT_FALSE(AutopilotGivesBattleInput());
 }
 
 // A script that clicks or moves the mouse holds the mouse's place; one of stages and shots only watches a
