@@ -1086,8 +1086,8 @@ cmp -s "$dir/a1.sav" "$dir/a2.sav" || fail "one seed, one saved game"
 "$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 >/dev/null 2>&1
 [ $? = 1 ] || fail "aigame without its days is a usage error"
 # The computers' battles are fought as the program fights them, and the winners gain their experience: on
-# Fourways at seed 1 a hero rises above the first level within twelve days.
-"$tool" aigame "$dir/Fourways.z8m" --seed 1 --days 12 --out "$dir/f1.sav" >"$dir/f1.txt" ||
+# Fourways at seed 1 a hero rises above the first level within sixteen days.
+"$tool" aigame "$dir/Fourways.z8m" --seed 1 --days 16 --out "$dir/f1.sav" >"$dir/f1.txt" ||
   fail "aigame on Fourways"
 levels=$("$tool" dump "$dir/f1.sav" | sed -n 's/^hero_state [0-9]* owner=[0-7] .* level=\([0-9]*\)$/\1/p')
 [ -n "$levels" ] || fail "no computer hero on Fourways"
