@@ -1093,7 +1093,7 @@ levels=$("$tool" dump "$dir/f1.sav" | sed -n 's/^hero_state [0-9]* owner=[0-7] .
 [ -n "$levels" ] || fail "no computer hero on Fourways"
 echo "$levels" | grep -qvx 1 || fail "no computer hero rose above the first level: $(echo $levels)"
 # Traced, each hero's planning pass is told before its day's line, and the game is the same game.
-"$tool" aigame "$dir/Fourways.z8m" --seed 1 --days 12 --trace --out "$dir/f2.sav" >"$dir/f2.txt" ||
+"$tool" aigame "$dir/Fourways.z8m" --seed 1 --days 16 --trace --out "$dir/f2.sav" >"$dir/f2.txt" ||
   fail "aigame traced"
 grep -v '^trace ' "$dir/f2.txt" | cmp -s - "$dir/f1.txt" || fail "the traced game's days differ"
 cmp -s "$dir/f1.sav" "$dir/f2.sav" || fail "the traced game saved other bytes"
@@ -1103,9 +1103,9 @@ odd=$(grep '^trace ' "$dir/f2.txt" | grep -Ev "($heads(none|[0-9]+ \".+\")|$hero
 [ -z "$odd" ] || fail "a pass of another form: $odd"
 grep -Eq "${heads}98 \"Town\"\$" "$dir/f2.txt" || fail "no hero heads for a town: $(grep -c '^trace ' "$dir/f2.txt")"
 grep -Eq "$hero asleep\$" "$dir/f2.txt" || fail "no hero rests: $(grep -c '^trace ' "$dir/f2.txt") passes"
-# Twelve days reached: the eleven played, each traced before the next day's line.
+# Sixteen days reached: the fifteen played, each traced before the next day's line.
 traced=$(sed -n 's/^trace day=\([0-9]*\) .*/\1/p' "$dir/f2.txt" | uniq | tr '\n' ' ')
-[ "$traced" = "1 2 3 4 5 6 7 8 9 10 11 " ] || fail "the days traced: $traced"
+[ "$traced" = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 " ] || fail "the days traced: $traced"
 [ "$(sed -n '/^day=2 /=' "$dir/f2.txt")" -gt "$(grep -n '^trace day=1 ' "$dir/f2.txt" | tail -1 | cut -d: -f1)" ] ||
   fail "the first day's passes come after its line"
 }
