@@ -52,6 +52,63 @@ std::vector<uint8_t> SingleLiteral(const uint8_t* next, size_t nextLength) {
   return out;
 }
 
+// A 16-byte block as two words, compared whole.
+struct BlockKey {
+  uint64_t low;
+  uint64_t high;
+  bool operator==(const BlockKey&) const = default;
+};
+static_assert(sizeof(BlockKey) == DELTA_BLOCK_SIZE);
+
+BlockKey KeyAt(const uint8_t* at) {
+  BlockKey key;
+  memcpy(&key, at, sizeof key);
+  return key;
+}
+
+// How many of a window's offsets from position on leave a block and one byte more inside a file of
+// length bytes, at most a window's.
+size_t RowsThatFit(size_t position, size_t length) {
+  if (length <= position + DELTA_BLOCK_SIZE) return 0;
+  return std::min(length - position - DELTA_BLOCK_SIZE, DELTA_WINDOW);
+}
+
+// The blocks at a window's 64 base offsets, found by their bytes: each new offset asks once instead of
+// comparing with all 64. Where several offsets hold the same block, the first is answered, as the search
+// in order would.
+class WindowIndex {
+ public:
+  explicit WindowIndex(const uint8_t* window) {
+    memset(slots_, -1, sizeof slots_);
+    for (size_t j = 0; j < DELTA_WINDOW; ++j) {
+      keys_[j] = KeyAt(window + j);
+      size_t slot = SlotOf(keys_[j]);
+      while (slots_[slot] >= 0 && keys_[static_cast<size_t>(slots_[slot])] != keys_[j])
+        slot = (slot + 1) % kSlots;
+      if (slots_[slot] < 0) slots_[slot] = static_cast<int8_t>(j);
+    }
+  }
+  // The first base offset holding this block, or -1.
+  int Find(const BlockKey& key) const {
+    for (size_t slot = SlotOf(key); slots_[slot] >= 0; slot = (slot + 1) % kSlots) {
+      if (keys_[static_cast<size_t>(slots_[slot])] == key) return slots_[slot];
+    }
+    return -1;
+  }
+
+ private:
+  // Twice the window's offsets, so that a probe meets an empty slot soon.
+  static constexpr int kSlotBits = 7;
+  static constexpr size_t kSlots = size_t{1} << kSlotBits;
+  static_assert(kSlots >= 2 * DELTA_WINDOW);
+  static size_t SlotOf(const BlockKey& key) {
+    const uint64_t mixed = (key.low ^ key.high * 0x9E3779B97F4A7C15ull) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(mixed >> (64 - kSlotBits));
+  }
+  BlockKey keys_[DELTA_WINDOW];
+  int8_t slots_[kSlots];
+};
+
 }  // namespace
 
 DeltaBlock DeltaFindBlock(const uint8_t* base, size_t baseLength, size_t basePosition, const uint8_t* next,
@@ -61,13 +118,25 @@ DeltaBlock DeltaFindBlock(const uint8_t* base, size_t baseLength, size_t basePos
   size_t pa = basePosition + 1;
   size_t pb = newPosition + 1;
   for (;;) {
-    for (size_t i = 0; i < DELTA_WINDOW; ++i) {
-      for (size_t j = 0; j < DELTA_WINDOW; ++j) {
-        if (pa + DELTA_BLOCK_SIZE + j >= baseLength || pb + DELTA_BLOCK_SIZE + i >= nextLength) return {};
-        if (memcmp(base + pa + j, next + pb + i, DELTA_BLOCK_SIZE) == 0)
-          return {true, baseAdvance + j, newAdvance + i};
+    // Candidates fit while a block and one byte more lie inside both files. The base's offsets run
+    // inside, so a base too short for a whole window ends the search within the window's first row; the
+    // new file's offsets run outside, so a new file too short ends it after its last whole row.
+    const size_t baseFit = RowsThatFit(pa, baseLength);
+    const size_t newFit = RowsThatFit(pb, nextLength);
+    if (baseFit == 0 || newFit == 0) return {};
+    if (baseFit < DELTA_WINDOW) {
+      const BlockKey key = KeyAt(next + pb);
+      for (size_t j = 0; j < baseFit; ++j) {
+        if (KeyAt(base + pa + j) == key) return {true, baseAdvance + j, newAdvance};
       }
+      return {};
     }
+    const WindowIndex index(base + pa);
+    for (size_t i = 0; i < newFit; ++i) {
+      const int j = index.Find(KeyAt(next + pb + i));
+      if (j >= 0) return {true, baseAdvance + static_cast<size_t>(j), newAdvance + i};
+    }
+    if (newFit < DELTA_WINDOW) return {};
     pa += DELTA_WINDOW;
     pb += DELTA_WINDOW;
     baseAdvance += DELTA_WINDOW;

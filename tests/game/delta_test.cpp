@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -156,6 +158,42 @@ TEST(DeltaFindBlock, AnswersTheFirstCandidateInSearchOrder) {
     EXPECT_EQ(DeltaFindBlock(a.data(), a.size(), 0, b.data(), b.size(), 0).found, size == 18) << size;
     const Bytes delta = Encode(a, b);
     EXPECT_EQ(delta.size(), size == 18 ? 4 + 13 + 12 + 12 : 4 + 12 + size) << size;
+  }
+  // Blocks placed by hand in a new file of junk: which of several matches in one window answers, and
+  // where a base shorter than a window ends the search.
+  struct Placed {
+    const char* name;
+    size_t baseLength;
+    std::vector<std::pair<size_t, size_t>> blocks;  // the base's block at first is copied to next at second
+    size_t repeatFrom, repeatAt;                    // the base's block at repeatFrom also at repeatAt
+    bool found;
+    size_t baseAdvance;
+    size_t newAdvance;
+  } placed[] = {
+      {"the new file's offsets come first", 600, {{6, 1}, {1, 21}}, 0, 0, true, 6, 1},
+      {"a block held twice in the base answers its first", 600, {{11, 1}}, 11, 31, true, 11, 1},
+      {"a short base: the first row's last offset that fits", 27, {{10, 1}}, 0, 0, true, 10, 1},
+      {"a short base: no second row", 27, {{1, 2}}, 0, 0, false, 0, 0},
+      {"a long base: the second row", 600, {{1, 2}}, 0, 0, true, 1, 2},
+  };
+  for (const Placed& c : placed) {
+    SCOPED_TRACE(c.name);
+    Bytes shortened(base.begin(), base.begin() + static_cast<long>(c.baseLength));
+    if (c.repeatAt) {
+      std::copy_n(base.begin() + static_cast<long>(c.repeatFrom), DELTA_BLOCK_SIZE,
+                  shortened.begin() + static_cast<long>(c.repeatAt));
+    }
+    Bytes next = RandomBytes(100, 98);
+    for (const auto& [from, at] : c.blocks) {
+      std::copy_n(base.begin() + static_cast<long>(from), DELTA_BLOCK_SIZE,
+                  next.begin() + static_cast<long>(at));
+    }
+    const DeltaBlock block =
+        DeltaFindBlock(shortened.data(), shortened.size(), 0, next.data(), next.size(), 0);
+    EXPECT_EQ(block.found, c.found);
+    if (!c.found) continue;
+    EXPECT_EQ(block.baseAdvance, c.baseAdvance);
+    EXPECT_EQ(block.newAdvance, c.newAdvance);
   }
 }
 
