@@ -12,8 +12,13 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "base/log.h"
+
+namespace {
+struct Worker;
+}
 
 // The context of one decoder. The fields under "guarded" belong to the lock.
 struct THEORAPLAY_Decoder {
@@ -21,7 +26,9 @@ struct THEORAPLAY_Decoder {
   std::mutex lock;
   std::condition_variable roomFreed;  // a frame or packet was taken: the worker may go on
   std::atomic<bool> halt{false};
-  std::thread thread;
+  // The worker thread running this decoder and the number of its job (see Worker).
+  Worker* worker = nullptr;
+  uint64_t job = 0;
 
   THEORAPLAY_Io* io = nullptr;
   long videoSerial = -1;
@@ -373,6 +380,94 @@ void theoraplay_threadEntry(THEORAPLAY_Decoder* ctx) {
   ctx->threadRunning = false;
 }
 
+// The decoders' worker threads, kept for the process and used again: a looping video starts its decoder
+// anew at every loop, and a kept thread is made and ended once instead of at every start (under the
+// address sanitizer, which maps and unmaps each thread's own memory, that cost several times the decoding
+// of a short file). A worker runs one decoder at a time; a start takes an idle one and makes a new one only
+// when all are busy, so decoders run side by side as before. Workers and the pool are never freed (a
+// worker may still be waiting for its next job when the process ends).
+struct Worker {
+  std::mutex lock;
+  std::condition_variable changed;
+  // guarded by lock
+  THEORAPLAY_Decoder* decoder = nullptr;  // the job to run, null while idle
+  uint64_t started = 0;                   // the number of the last job handed over
+  uint64_t finished = 0;                  // the number of the last job done
+};
+
+struct WorkerPool {
+  std::mutex lock;
+  std::vector<Worker*> idle;  // guarded by lock
+};
+
+WorkerPool& Pool() {
+  static WorkerPool* pool = new WorkerPool();
+  return *pool;
+}
+
+void WorkerLoop(Worker* w) {
+  for (;;) {
+    THEORAPLAY_Decoder* ctx;
+    uint64_t job;
+    {
+      std::unique_lock<std::mutex> guard(w->lock);
+      w->changed.wait(guard, [w] { return w->decoder != nullptr; });
+      ctx = w->decoder;
+      job = w->started;
+    }
+    theoraplay_threadEntry(ctx);
+    // From here on the decoder belongs to its owner again (theoraplay_stop may free it at once): only the
+    // worker's own state is touched.
+    {
+      std::lock_guard<std::mutex> guard(w->lock);
+      w->decoder = nullptr;
+      w->finished = job;
+      w->changed.notify_all();
+    }
+    WorkerPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    pool.idle.push_back(w);
+  }
+}
+
+// Hands the decoder to an idle worker, or to a new one; false when no thread can be made.
+bool StartWorker(THEORAPLAY_Decoder* ctx) {
+  Worker* w = nullptr;
+  {
+    WorkerPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    if (!pool.idle.empty()) {
+      w = pool.idle.back();
+      pool.idle.pop_back();
+    }
+  }
+  if (!w) {
+    w = new (std::nothrow) Worker();
+    if (!w) return false;
+    try {
+      std::thread(WorkerLoop, w).detach();
+    } catch (...) {
+      delete w;
+      return false;
+    }
+  }
+  std::lock_guard<std::mutex> guard(w->lock);
+  w->decoder = ctx;
+  ctx->worker = w;
+  ctx->job = ++w->started;
+  w->changed.notify_all();
+  return true;
+}
+
+// Waits until the worker has done the decoder's job.
+void WaitForWorker(THEORAPLAY_Decoder* ctx) {
+  Worker* w = ctx->worker;
+  if (!w) return;
+  std::unique_lock<std::mutex> guard(w->lock);
+  w->changed.wait(guard, [w, ctx] { return w->finished >= ctx->job; });
+  ctx->worker = nullptr;
+}
+
 template <typename T>
 void FreeList(T* item, void (*free)(T*)) {
   while (item) {
@@ -460,9 +555,7 @@ THEORAPLAY_Decoder* theoraplay_start(THEORAPLAY_Io* io, long videoSerial, long a
   ctx->convert = theoraplay_convertYV12;
   ogg_sync_init(&ctx->sync);
   ctx->threadRunning = true;
-  try {
-    ctx->thread = std::thread(theoraplay_threadEntry, ctx);
-  } catch (...) {
+  if (!StartWorker(ctx)) {
     ctx->threadRunning = false;
     ogg_sync_clear(&ctx->sync);
     io->close(io);
@@ -476,7 +569,7 @@ void theoraplay_stop(THEORAPLAY_Decoder* ctx) {
   if (!ctx) return;
   ctx->halt = true;
   ctx->roomFreed.notify_all();
-  if (ctx->thread.joinable()) ctx->thread.join();
+  WaitForWorker(ctx);
   ogg_sync_clear(&ctx->sync);
   if (ctx->io) ctx->io->close(ctx->io);
   FreeList(ctx->videoHead, theoraplay_freeFrame);
