@@ -129,6 +129,36 @@ TEST_F(TheoraTest, TheConverterKeepsTheVisiblePictureInYV12Order) {
   EXPECT_EQ(theoraplay_copyYV12Planes(planes, 0, 0, 1, 4), nullptr);
 }
 
+// The workers are kept and used again: a decoder held on its full queue does not hold up one started
+// after it, and once stopped, its worker decodes the next file whole.
+TEST_F(TheoraTest, DecodersRunSideBySideAndAStoppedOnesWorkerServesTheNext) {
+  OggClipSpec longer;
+  longer.frames = static_cast<int>(VIDEO_QUEUE_MAX) + 10;
+  longer.audioRate = 0;
+  OggClipSpec shorter = longer;
+  shorter.frames = 5;
+  const std::string held = WriteClip("held.ogv", BuildOggClip(longer));
+  const std::string next = WriteClip("next.ogv", BuildOggClip(shorter));
+  THEORAPLAY_Decoder* first = theoraplay_openFile(held.c_str(), -1, -1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(WaitForCondition([&] { return theoraplay_isWaitingForRoom(first); }));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Decoded d;
+    DecodeAll(next, d);
+    EXPECT_EQ(d.frames.size(), 5u);
+    EXPECT_EQ(d.error, "");
+    // The first is still held with a full queue, its worker busy with it.
+    EXPECT_TRUE(theoraplay_isDecoding(first));
+    EXPECT_EQ(theoraplay_availableVideo(first), VIDEO_QUEUE_MAX);
+  }
+  theoraplay_stop(first);
+  Decoded whole;
+  DecodeAll(held, whole);
+  EXPECT_EQ(whole.frames.size(), VIDEO_QUEUE_MAX + 10);
+  EXPECT_EQ(whole.error, "");
+}
+
 // Files the player refuses: each start ends with no player, a reason, and no wait past the worker.
 TEST_F(TheoraTest, RefusesFilesItCannotPlay) {
   OggClipSpec good;
