@@ -384,20 +384,26 @@ void theoraplay_threadEntry(THEORAPLAY_Decoder* ctx) {
 // anew at every loop, and a kept thread is made and ended once instead of at every start (under the
 // address sanitizer, which maps and unmaps each thread's own memory, that cost several times the decoding
 // of a short file). A worker runs one decoder at a time; a start takes an idle one and makes a new one only
-// when all are busy, so decoders run side by side as before. Workers and the pool are never freed (a
-// worker may still be waiting for its next job when the process ends).
+// when all are busy, so decoders run side by side as before. At the process's exit the reaper below ends
+// and joins every worker, so none outlives the program's static state or the codec libraries. Worker
+// records are never freed: a decoder stopped after the reaper ran still finds its worker's counts.
 struct Worker {
   std::mutex lock;
   std::condition_variable changed;
+  std::thread thread;  // set once by the start that made the worker, joined only by the reaper
   // guarded by lock
   THEORAPLAY_Decoder* decoder = nullptr;  // the job to run, null while idle
   uint64_t started = 0;                   // the number of the last job handed over
   uint64_t finished = 0;                  // the number of the last job done
+  bool quit = false;                      // the reaper asks the worker to end once idle
 };
 
 struct WorkerPool {
   std::mutex lock;
-  std::vector<Worker*> idle;  // guarded by lock
+  // guarded by lock
+  std::vector<Worker*> idle;
+  std::vector<Worker*> all;
+  bool closed = false;  // the process is ending: no new job and no new worker
 };
 
 WorkerPool& Pool() {
@@ -411,7 +417,8 @@ void WorkerLoop(Worker* w) {
     uint64_t job;
     {
       std::unique_lock<std::mutex> guard(w->lock);
-      w->changed.wait(guard, [w] { return w->decoder != nullptr; });
+      w->changed.wait(guard, [w] { return w->decoder != nullptr || w->quit; });
+      if (!w->decoder) return;
       ctx = w->decoder;
       job = w->started;
     }
@@ -426,16 +433,47 @@ void WorkerLoop(Worker* w) {
     }
     WorkerPool& pool = Pool();
     std::lock_guard<std::mutex> guard(pool.lock);
-    pool.idle.push_back(w);
+    if (!pool.closed) pool.idle.push_back(w);
   }
 }
 
-// Hands the decoder to an idle worker, or to a new one; false when no thread can be made.
+// Ends every worker when the process exits (after main, with the static state of this file still whole):
+// an idle worker leaves its wait; a busy one, whose decoder's owner never stopped it, is halted first.
+struct WorkerReaper {
+  WorkerReaper() { Pool(); }
+  ~WorkerReaper() {
+    WorkerPool& pool = Pool();
+    std::vector<Worker*> all;
+    {
+      std::lock_guard<std::mutex> guard(pool.lock);
+      pool.closed = true;
+      pool.idle.clear();
+      all = pool.all;
+    }
+    for (Worker* w : all) {
+      std::lock_guard<std::mutex> guard(w->lock);
+      w->quit = true;
+      if (THEORAPLAY_Decoder* ctx = w->decoder) {
+        std::lock_guard<std::mutex> decoderGuard(ctx->lock);
+        ctx->halt = true;
+        ctx->roomFreed.notify_all();
+      }
+      w->changed.notify_all();
+    }
+    for (Worker* w : all)
+      if (w->thread.joinable()) w->thread.join();
+  }
+};
+WorkerReaper reaper;
+
+// Hands the decoder to an idle worker, or to a new one; false when no thread can be made or the process
+// is ending.
 bool StartWorker(THEORAPLAY_Decoder* ctx) {
   Worker* w = nullptr;
+  WorkerPool& pool = Pool();
   {
-    WorkerPool& pool = Pool();
     std::lock_guard<std::mutex> guard(pool.lock);
+    if (pool.closed) return false;
     if (!pool.idle.empty()) {
       w = pool.idle.back();
       pool.idle.pop_back();
@@ -444,14 +482,18 @@ bool StartWorker(THEORAPLAY_Decoder* ctx) {
   if (!w) {
     w = new (std::nothrow) Worker();
     if (!w) return false;
+    std::lock_guard<std::mutex> guard(pool.lock);
     try {
-      std::thread(WorkerLoop, w).detach();
+      pool.all.reserve(pool.all.size() + 1);
+      w->thread = std::thread(WorkerLoop, w);
     } catch (...) {
       delete w;
       return false;
     }
+    pool.all.push_back(w);
   }
   std::lock_guard<std::mutex> guard(w->lock);
+  if (w->quit) return false;  // the reaper ended it after it was taken
   w->decoder = ctx;
   ctx->worker = w;
   ctx->job = ++w->started;
@@ -567,7 +609,11 @@ THEORAPLAY_Decoder* theoraplay_start(THEORAPLAY_Io* io, long videoSerial, long a
 
 void theoraplay_stop(THEORAPLAY_Decoder* ctx) {
   if (!ctx) return;
-  ctx->halt = true;
+  {
+    // Under the lock, so that a worker between its look at the flag and its wait cannot miss the wake-up.
+    std::lock_guard<std::mutex> guard(ctx->lock);
+    ctx->halt = true;
+  }
   ctx->roomFreed.notify_all();
   WaitForWorker(ctx);
   ogg_sync_clear(&ctx->sync);
