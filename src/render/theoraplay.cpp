@@ -1,6 +1,7 @@
 #include "render/theoraplay.h"
 
 #include <ogg/ogg.h>
+#include <pthread.h>
 #include <vorbis/codec.h>
 
 #include <atomic>
@@ -404,11 +405,24 @@ struct WorkerPool {
   std::vector<Worker*> idle;
   std::vector<Worker*> all;
   bool closed = false;  // the process is ending: no new job and no new worker
+  WorkerPool* parents = nullptr;  // in a forked child, the pool it inherited (kept, never used)
 };
 
+// A child made by fork has none of the parent's threads (the tests' death tests fork): it starts with a
+// pool of its own, empty and unlocked, and makes its own workers.
+WorkerPool* gPool = nullptr;
+std::once_flag gPoolMade;
+
 WorkerPool& Pool() {
-  static WorkerPool* pool = new WorkerPool();
-  return *pool;
+  std::call_once(gPoolMade, [] {
+    gPool = new WorkerPool();
+    pthread_atfork(nullptr, nullptr, [] {
+      auto* own = new WorkerPool();
+      own->parents = gPool;
+      gPool = own;
+    });
+  });
+  return *gPool;
 }
 
 void WorkerLoop(Worker* w) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -157,6 +158,31 @@ TEST_F(TheoraTest, DecodersRunSideBySideAndAStoppedOnesWorkerServesTheNext) {
   DecodeAll(held, whole);
   EXPECT_EQ(whole.frames.size(), VIDEO_QUEUE_MAX + 10);
   EXPECT_EQ(whole.error, "");
+}
+
+// A child made by fork has none of the parent's kept workers: it decodes with workers of its own, and
+// its exit ends them with nothing left over.
+TEST_F(TheoraTest, AForkedChildDecodesWithWorkersOfItsOwn) {
+  OggClipSpec spec;
+  spec.frames = 5;
+  spec.audioRate = 0;
+  const std::string clip = WriteClip("clip.ogv", BuildOggClip(spec));
+  {
+    Decoded before;  // leaves an idle worker kept in the parent
+    DecodeAll(clip, before);
+    ASSERT_EQ(before.frames.size(), 5u);
+  }
+  EXPECT_EXIT(
+      {
+        bool whole = false;
+        {
+          Decoded d;
+          DecodeAll(clip, d);
+          whole = d.frames.size() == 5 && d.error.empty();
+        }
+        exit(whole ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Files the player refuses: each start ends with no player, a reason, and no wait past the worker.
