@@ -41,7 +41,18 @@ void CheckRoster(TSingleSelectionWindow& window) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // The selection window looks up some three hundred pictures that this home lacks, and each miss writes
+  // a line on the standard error: a write for each line, the seventh part of the target's time. libFuzzer's
+  // own flag sends the program's standard error to /dev/null while its output and the sanitizer's reports
+  // keep the original one. It goes first, so that a -close_fd_mask on the command line still wins.
+  static std::vector<char*> args;
+  static char quiet[] = "-close_fd_mask=2";
+  args.assign(*argv, *argv + *argc);
+  args.insert(args.begin() + 1, quiet);
+  args.push_back(nullptr);
+  *argv = args.data();
+  ++*argc;
   fuzzsupport::UseTemporaryHome("lobbymsg");
   fuzzsupport::UseOffscreenGraphics();
   gDialogHooks.showNormalDialog = [](const char*, int, const DialogPicture*, int) {};
