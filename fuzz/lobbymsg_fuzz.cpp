@@ -5,7 +5,10 @@
 // input, the dispatcher drops what it refuses, and the lobby it leaves must still hold a roster of at most
 // eight people in distinct slots. The screen's chat panel keeps a picture of the screen under it, a
 // texture: the graphics are started once, offscreen, as for the program.
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -39,6 +42,17 @@ void CheckRoster(TSingleSelectionWindow& window) {
   for (int32_t row : window.rowIndex) Check(row >= -1 && row < static_cast<int32_t>(window.entries.size()));
 }
 
+// Once libFuzzer has sent the standard error to /dev/null (below), the program's lines there still cost
+// a write each, unbuffered: the stream is opened on /dev/null again with a buffer. Left alone when the
+// command line keeps the standard error, so that the lines come out as they happen.
+void BufferDiscardedErrors() {
+  struct stat err {}, null {};
+  if (fstat(2, &err) != 0 || stat("/dev/null", &null) != 0 || !S_ISCHR(err.st_mode) || err.st_rdev != null.st_rdev)
+    return;
+  if (!freopen("/dev/null", "w", stderr)) abort();
+  setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -60,6 +74,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool buffered = (BufferDiscardedErrors(), true);
+  (void)buffered;
   if (size < 1) return 0;
   const bool guest = (data[0] & 1) != 0;
   type_game* game = &fuzzsupport::Fresh<type_game>();
