@@ -46,8 +46,10 @@ void CheckRoster(TSingleSelectionWindow& window) {
 // a write each, unbuffered: the stream is opened on /dev/null again with a buffer. Left alone when the
 // command line keeps the standard error, so that the lines come out as they happen.
 void BufferDiscardedErrors() {
-  struct stat err {}, null {};
-  if (fstat(2, &err) != 0 || stat("/dev/null", &null) != 0 || !S_ISCHR(err.st_mode) || err.st_rdev != null.st_rdev)
+  struct stat err = {};
+  struct stat null = {};
+  if (fstat(2, &err) != 0 || stat("/dev/null", &null) != 0 || !S_ISCHR(err.st_mode) ||
+      err.st_rdev != null.st_rdev)
     return;
   if (!freopen("/dev/null", "w", stderr)) abort();
   setvbuf(stderr, nullptr, _IOFBF, 1 << 16);

@@ -404,7 +404,7 @@ struct WorkerPool {
   // guarded by lock
   std::vector<Worker*> idle;
   std::vector<Worker*> all;
-  bool closed = false;  // the process is ending: no new job and no new worker
+  bool closed = false;            // the process is ending: no new job and no new worker
   WorkerPool* parents = nullptr;  // in a forked child, the pool it inherited (kept, never used)
 };
 
