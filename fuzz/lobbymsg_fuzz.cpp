@@ -5,7 +5,10 @@
 // input, the dispatcher drops what it refuses, and the lobby it leaves must still hold a roster of at most
 // eight people in distinct slots. The screen's chat panel keeps a picture of the screen under it, a
 // texture: the graphics are started once, offscreen, as for the program.
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -39,9 +42,33 @@ void CheckRoster(TSingleSelectionWindow& window) {
   for (int32_t row : window.rowIndex) Check(row >= -1 && row < static_cast<int32_t>(window.entries.size()));
 }
 
+// Once libFuzzer has sent the standard error to /dev/null (below), the program's lines there still cost
+// a write each, unbuffered: the stream is opened on /dev/null again with a buffer. Left alone when the
+// command line keeps the standard error, so that the lines come out as they happen.
+void BufferDiscardedErrors() {
+  struct stat err = {};
+  struct stat null = {};
+  if (fstat(2, &err) != 0 || stat("/dev/null", &null) != 0 || !S_ISCHR(err.st_mode) ||
+      err.st_rdev != null.st_rdev)
+    return;
+  if (!freopen("/dev/null", "w", stderr)) abort();
+  setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // The selection window looks up some three hundred pictures that this home lacks, and each miss writes
+  // a line on the standard error: a write for each line, the seventh part of the target's time. libFuzzer's
+  // own flag sends the program's standard error to /dev/null while its output and the sanitizer's reports
+  // keep the original one. It goes first, so that a -close_fd_mask on the command line still wins.
+  static std::vector<char*> args;
+  static char quiet[] = "-close_fd_mask=2";
+  args.assign(*argv, *argv + *argc);
+  args.insert(args.begin() + 1, quiet);
+  args.push_back(nullptr);
+  *argv = args.data();
+  ++*argc;
   fuzzsupport::UseTemporaryHome("lobbymsg");
   fuzzsupport::UseOffscreenGraphics();
   gDialogHooks.showNormalDialog = [](const char*, int, const DialogPicture*, int) {};
@@ -49,6 +76,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool buffered = (BufferDiscardedErrors(), true);
+  (void)buffered;
   if (size < 1) return 0;
   const bool guest = (data[0] & 1) != 0;
   type_game* game = &fuzzsupport::Fresh<type_game>();

@@ -1,6 +1,7 @@
 #include "render/theoraplay.h"
 
 #include <ogg/ogg.h>
+#include <pthread.h>
 #include <vorbis/codec.h>
 
 #include <atomic>
@@ -12,8 +13,13 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "base/log.h"
+
+namespace {
+struct Worker;
+}
 
 // The context of one decoder. The fields under "guarded" belong to the lock.
 struct THEORAPLAY_Decoder {
@@ -21,7 +27,9 @@ struct THEORAPLAY_Decoder {
   std::mutex lock;
   std::condition_variable roomFreed;  // a frame or packet was taken: the worker may go on
   std::atomic<bool> halt{false};
-  std::thread thread;
+  // The worker thread running this decoder and the number of its job (see Worker).
+  Worker* worker = nullptr;
+  uint64_t job = 0;
 
   THEORAPLAY_Io* io = nullptr;
   long videoSerial = -1;
@@ -373,6 +381,149 @@ void theoraplay_threadEntry(THEORAPLAY_Decoder* ctx) {
   ctx->threadRunning = false;
 }
 
+// The decoders' worker threads, kept for the process and used again: a looping video starts its decoder
+// anew at every loop, and a kept thread is made and ended once instead of at every start (under the
+// address sanitizer, which maps and unmaps each thread's own memory, that cost several times the decoding
+// of a short file). A worker runs one decoder at a time; a start takes an idle one and makes a new one only
+// when all are busy, so decoders run side by side as before. At the process's exit the reaper below ends
+// and joins every worker, so none outlives the program's static state or the codec libraries. Worker
+// records are never freed: a decoder stopped after the reaper ran still finds its worker's counts.
+struct Worker {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::thread thread;  // set once by the start that made the worker, joined only by the reaper
+  // guarded by lock
+  THEORAPLAY_Decoder* decoder = nullptr;  // the job to run, null while idle
+  uint64_t started = 0;                   // the number of the last job handed over
+  uint64_t finished = 0;                  // the number of the last job done
+  bool quit = false;                      // the reaper asks the worker to end once idle
+};
+
+struct WorkerPool {
+  std::mutex lock;
+  // guarded by lock
+  std::vector<Worker*> idle;
+  std::vector<Worker*> all;
+  bool closed = false;            // the process is ending: no new job and no new worker
+  WorkerPool* parents = nullptr;  // in a forked child, the pool it inherited (kept, never used)
+};
+
+// A child made by fork has none of the parent's threads (the tests' death tests fork): it starts with a
+// pool of its own, empty and unlocked, and makes its own workers.
+WorkerPool* gPool = nullptr;
+std::once_flag gPoolMade;
+
+WorkerPool& Pool() {
+  std::call_once(gPoolMade, [] {
+    gPool = new WorkerPool();
+    pthread_atfork(nullptr, nullptr, [] {
+      auto* own = new WorkerPool();
+      own->parents = gPool;
+      gPool = own;
+    });
+  });
+  return *gPool;
+}
+
+void WorkerLoop(Worker* w) {
+  for (;;) {
+    THEORAPLAY_Decoder* ctx;
+    uint64_t job;
+    {
+      std::unique_lock<std::mutex> guard(w->lock);
+      w->changed.wait(guard, [w] { return w->decoder != nullptr || w->quit; });
+      if (!w->decoder) return;
+      ctx = w->decoder;
+      job = w->started;
+    }
+    theoraplay_threadEntry(ctx);
+    // From here on the decoder belongs to its owner again (theoraplay_stop may free it at once): only the
+    // worker's own state is touched.
+    {
+      std::lock_guard<std::mutex> guard(w->lock);
+      w->decoder = nullptr;
+      w->finished = job;
+      w->changed.notify_all();
+    }
+    WorkerPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    if (!pool.closed) pool.idle.push_back(w);
+  }
+}
+
+// Ends every worker when the process exits (after main, with the static state of this file still whole):
+// an idle worker leaves its wait; a busy one, whose decoder's owner never stopped it, is halted first.
+struct WorkerReaper {
+  WorkerReaper() { Pool(); }
+  ~WorkerReaper() {
+    WorkerPool& pool = Pool();
+    std::vector<Worker*> all;
+    {
+      std::lock_guard<std::mutex> guard(pool.lock);
+      pool.closed = true;
+      pool.idle.clear();
+      all = pool.all;
+    }
+    for (Worker* w : all) {
+      std::lock_guard<std::mutex> guard(w->lock);
+      w->quit = true;
+      if (THEORAPLAY_Decoder* ctx = w->decoder) {
+        std::lock_guard<std::mutex> decoderGuard(ctx->lock);
+        ctx->halt = true;
+        ctx->roomFreed.notify_all();
+      }
+      w->changed.notify_all();
+    }
+    for (Worker* w : all)
+      if (w->thread.joinable()) w->thread.join();
+  }
+};
+WorkerReaper reaper;
+
+// Hands the decoder to an idle worker, or to a new one; false when no thread can be made or the process
+// is ending.
+bool StartWorker(THEORAPLAY_Decoder* ctx) {
+  Worker* w = nullptr;
+  WorkerPool& pool = Pool();
+  {
+    std::lock_guard<std::mutex> guard(pool.lock);
+    if (pool.closed) return false;
+    if (!pool.idle.empty()) {
+      w = pool.idle.back();
+      pool.idle.pop_back();
+    }
+  }
+  if (!w) {
+    w = new (std::nothrow) Worker();
+    if (!w) return false;
+    std::lock_guard<std::mutex> guard(pool.lock);
+    try {
+      pool.all.reserve(pool.all.size() + 1);
+      w->thread = std::thread(WorkerLoop, w);
+    } catch (...) {
+      delete w;
+      return false;
+    }
+    pool.all.push_back(w);
+  }
+  std::lock_guard<std::mutex> guard(w->lock);
+  if (w->quit) return false;  // the reaper ended it after it was taken
+  w->decoder = ctx;
+  ctx->worker = w;
+  ctx->job = ++w->started;
+  w->changed.notify_all();
+  return true;
+}
+
+// Waits until the worker has done the decoder's job.
+void WaitForWorker(THEORAPLAY_Decoder* ctx) {
+  Worker* w = ctx->worker;
+  if (!w) return;
+  std::unique_lock<std::mutex> guard(w->lock);
+  w->changed.wait(guard, [w, ctx] { return w->finished >= ctx->job; });
+  ctx->worker = nullptr;
+}
+
 template <typename T>
 void FreeList(T* item, void (*free)(T*)) {
   while (item) {
@@ -460,9 +611,7 @@ THEORAPLAY_Decoder* theoraplay_start(THEORAPLAY_Io* io, long videoSerial, long a
   ctx->convert = theoraplay_convertYV12;
   ogg_sync_init(&ctx->sync);
   ctx->threadRunning = true;
-  try {
-    ctx->thread = std::thread(theoraplay_threadEntry, ctx);
-  } catch (...) {
+  if (!StartWorker(ctx)) {
     ctx->threadRunning = false;
     ogg_sync_clear(&ctx->sync);
     io->close(io);
@@ -474,9 +623,13 @@ THEORAPLAY_Decoder* theoraplay_start(THEORAPLAY_Io* io, long videoSerial, long a
 
 void theoraplay_stop(THEORAPLAY_Decoder* ctx) {
   if (!ctx) return;
-  ctx->halt = true;
+  {
+    // Under the lock, so that a worker between its look at the flag and its wait cannot miss the wake-up.
+    std::lock_guard<std::mutex> guard(ctx->lock);
+    ctx->halt = true;
+  }
   ctx->roomFreed.notify_all();
-  if (ctx->thread.joinable()) ctx->thread.join();
+  WaitForWorker(ctx);
   ogg_sync_clear(&ctx->sync);
   if (ctx->io) ctx->io->close(ctx->io);
   FreeList(ctx->videoHead, theoraplay_freeFrame);

@@ -1,4 +1,4 @@
-// The video decoder front end: one worker thread per open file reads the Ogg stream, decodes the first
+// The video decoder front end: a worker thread per open file reads the Ogg stream, decodes the first
 // Theora stream into YV12 frames and the first Vorbis stream into float sample packets (libogg, libtheora
 // and libvorbis do the codec work) and keeps both in queues, at most VIDEO_QUEUE_MAX frames ahead.
 //
@@ -8,6 +8,7 @@
 // that waits for the decoder waits only while theoraplay_isDecoding is true.
 //
 // Threads: the worker is the only writer of the queues' tails; any other thread takes from their heads.
+// Worker threads are kept once made and serve later files, one file at a time each.
 // The context lock guards the queues, their counts and the state flags. theoraplay_start and
 // theoraplay_stop belong to one owning thread; the getters may be called from any thread.
 #pragma once

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -127,6 +128,61 @@ TEST_F(TheoraTest, TheConverterKeepsTheVisiblePictureInYV12Order) {
   // A picture that reaches past its planes, or one that is empty once cut to even, gives nothing.
   EXPECT_EQ(theoraplay_copyYV12Planes(planes, 4, 0, 6, 4), nullptr);
   EXPECT_EQ(theoraplay_copyYV12Planes(planes, 0, 0, 1, 4), nullptr);
+}
+
+// The workers are kept and used again: a decoder held on its full queue does not hold up one started
+// after it, and once stopped, its worker decodes the next file whole.
+TEST_F(TheoraTest, DecodersRunSideBySideAndAStoppedOnesWorkerServesTheNext) {
+  OggClipSpec longer;
+  longer.frames = static_cast<int>(VIDEO_QUEUE_MAX) + 10;
+  longer.audioRate = 0;
+  OggClipSpec shorter = longer;
+  shorter.frames = 5;
+  const std::string held = WriteClip("held.ogv", BuildOggClip(longer));
+  const std::string next = WriteClip("next.ogv", BuildOggClip(shorter));
+  THEORAPLAY_Decoder* first = theoraplay_openFile(held.c_str(), -1, -1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(WaitForCondition([&] { return theoraplay_isWaitingForRoom(first); }));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Decoded d;
+    DecodeAll(next, d);
+    EXPECT_EQ(d.frames.size(), 5u);
+    EXPECT_EQ(d.error, "");
+    // The first is still held with a full queue, its worker busy with it.
+    EXPECT_TRUE(theoraplay_isDecoding(first));
+    EXPECT_EQ(theoraplay_availableVideo(first), VIDEO_QUEUE_MAX);
+  }
+  theoraplay_stop(first);
+  Decoded whole;
+  DecodeAll(held, whole);
+  EXPECT_EQ(whole.frames.size(), VIDEO_QUEUE_MAX + 10);
+  EXPECT_EQ(whole.error, "");
+}
+
+// A child made by fork has none of the parent's kept workers: it decodes with workers of its own, and
+// its exit ends them with nothing left over.
+TEST_F(TheoraTest, AForkedChildDecodesWithWorkersOfItsOwn) {
+  OggClipSpec spec;
+  spec.frames = 5;
+  spec.audioRate = 0;
+  const std::string clip = WriteClip("clip.ogv", BuildOggClip(spec));
+  {
+    Decoded before;  // leaves an idle worker kept in the parent
+    DecodeAll(clip, before);
+    ASSERT_EQ(before.frames.size(), 5u);
+  }
+  EXPECT_EXIT(
+      {
+        bool whole = false;
+        {
+          Decoded d;
+          DecodeAll(clip, d);
+          whole = d.frames.size() == 5 && d.error.empty();
+        }
+        exit(whole ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Files the player refuses: each start ends with no player, a reason, and no wait past the worker.
