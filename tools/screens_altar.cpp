@@ -65,8 +65,8 @@ bool CheckOneHero(const std::string& what, std::string& error) {
 // The words of "university:H,X,Y,L": a hero and a cell of the map; false with a reason when they are not.
 bool CheckUniversity(const std::string& what, std::string& error) {
   const std::vector<std::string> parts = Parts(what);
-  if (parts.size() == 4 && IsHeroWord(parts[0]) && Bounded(parts[1], 0, 255) >= 0 && Bounded(parts[2], 0, 255) >= 0 &&
-      Bounded(parts[3], 0, 1) >= 0)
+  if (parts.size() == 4 && IsHeroWord(parts[0]) && Bounded(parts[1], 0, 255) >= 0 &&
+      Bounded(parts[2], 0, 255) >= 0 && Bounded(parts[3], 0, 1) >= 0)
     return true;
   error = what + ": university:H,X,Y,L names a hero and a map position";
   return false;

@@ -115,7 +115,8 @@ void DumpCastle(std::string& text) {
 }
 
 const bool kRegistered =
-    RegisterScreenOpener({"recruit:", OpenRecruit, DumpRecruit, "stage recruit", "key escape", CheckRecruit}) &&
+    RegisterScreenOpener(
+        {"recruit:", OpenRecruit, DumpRecruit, "stage recruit", "key escape", CheckRecruit}) &&
     RegisterScreenOpener({"castle:", OpenCastle, DumpCastle, "stage modal 1", "key escape", CheckCastle});
 
 }  // namespace

@@ -113,6 +113,7 @@ void DumpTrade(std::string& text) {
   for (int32_t id : gSent) text += "sent=" + std::to_string(id) + "\n";
 }
 
-const bool kRegistered = RegisterScreenOpener({"trade:", OpenTrade, DumpTrade, "stage trade", "key return", CheckTrade});
+const bool kRegistered =
+    RegisterScreenOpener({"trade:", OpenTrade, DumpTrade, "stage trade", "key return", CheckTrade});
 
 }  // namespace
