@@ -124,18 +124,14 @@ take() {
   if compgen -G "$parts/*.txt" > /dev/null; then cp "$parts"/*.txt "$work/game/" || fail "cannot take over from $parts"; fi
 }
 
-# fastest_speeds: the preferences the part took over set to the fastest battle speed, as a player sets it
-# in the battle options (the word at 152 of the preferences block, 2), and to the fastest speed of the
-# other players' heroes, as a player sets it in the system options (the word at 0, 5): the battles and the
-# walks the computer brings are the same, their animations wait 0.4 of the time (a shown siege is most of
-# the part's) and a computer hero's step on screen is drawn once on its new cell instead of in two frames
-# 50 ms apart.
-fastest_speeds() {
+# fastest_battles: the preferences the part took over set to the fastest battle speed, as a player sets it
+# in the battle options (the word at 152 of the preferences block, 2): the battles the computer brings are
+# the same, their animations wait 0.4 of the time, which on a shown siege is most of the part's.
+fastest_battles() {
   local prefs="$user/pref/z8prefs"
-  [ "$(stat -c %s "$prefs" 2>/dev/null)" = 216 ] || fail "no preferences were taken over to set the speeds in"
-  printf '\002\000\000\000' | dd of="$prefs" bs=1 seek=152 conv=notrunc status=none &&
-    printf '\005\000\000\000' | dd of="$prefs" bs=1 seek=0 conv=notrunc status=none ||
-    fail "cannot set the speeds in $prefs"
+  [ "$(stat -c %s "$prefs" 2>/dev/null)" = 216 ] || fail "no preferences were taken over to set the battle speed in"
+  printf '\002\000\000\000' | dd of="$prefs" bs=1 seek=152 conv=notrunc status=none ||
+    fail "cannot set the battle speed in $prefs"
 }
 
 # The weeks of play run on Borderland, whose calendar has events: the map sorted first, which the scenario
@@ -237,7 +233,7 @@ give "Day 1.gm1"
 #   later_game_part <name> <day> <steps>
 later_game_part() {
 take "Day $2.gm1" Game
-fastest_speeds
+fastest_battles
 set_maps_aside
 export ARDENT_SKIP_LOGOS=1
 run "$1" "${game_config}1STLAUNCH=0
@@ -741,7 +737,7 @@ $(save_and_quit "Kingdom $sfx")
     return
   fi
   take "Kingdom $sfx.gm1" "$whole"
-  fastest_speeds
+  fastest_battles
   run "${name}_loaded" "$config" "stage mainmenu
 $menu
 load Kingdom $sfx.gm1
