@@ -505,17 +505,15 @@ check_lobby_dump() {
 }
 
 # Alice (HD, 1066 wide) hosts "Duel", Bob (SD, 800 wide) joins it: both lobbies hold both names, show the
-# list Alice opened and the scenario she chose, each pictured. Bob leaves first, then Alice: she stays in
-# her lobby until his run has ended.
+# list Alice opened and the scenario she chose, each pictured. Bob leaves first, then Alice.
 group_NetworkLobby() {
   begin_scenario Network
   new_copy alice
   new_copy bob
   start_store
-  local bob_gone="$work/bob_gone"
   start_net_copy alice lobby_alice alice 1066 1 21 "$(net_host_lobby)
 $(net_shot net_lobby_host_1066_hd)
-waitfile $bob_gone
+wait 15000
 quit"
   local alice=$copy_pid
   wait_listed Duel
@@ -524,7 +522,6 @@ $(net_shot net_lobby_guest_800_sd)
 quit"
   local bob=$copy_pid
   finish_copy lobby_bob "$bob"
-  touch "$bob_gone"
   finish_copy lobby_alice "$alice"
   check_lobby_dump alice net_lobby_host_1066_hd host
   check_lobby_dump bob net_lobby_guest_800_sd guest
