@@ -93,8 +93,11 @@ int main(int argc, char** argv) {
   if (what.empty()) return Usage("--open is needed");
   const ScreenOpener* opener = FindScreenOpener(what);
   if (!opener) return Usage(("nothing opens " + what).c_str());
+  std::string error;
+  // A refusal that the words alone decide needs no graphics, no data and no saved game.
+  if (opener->check && !opener->check(what, error)) return Usage(error.c_str());
 
-  std::string userScript, error;
+  std::string userScript;
   if (!ResolveProgramRunPaths(run, userScript, error)) {
     fprintf(stderr, "ardent_screens: %s\n", error.c_str());
     return 1;

@@ -49,6 +49,29 @@ std::vector<std::string> Parts(const std::string& what) {
   }
 }
 
+// Whether the word can name a hero: "first" or a hero id.
+bool IsHeroWord(const std::string& text) {
+  return text == "first" || Bounded(text, 0, HERO_COUNT - 1) >= 0;
+}
+
+// The words of a window opened for one hero ("altar:H"); false with a reason when they name none.
+bool CheckOneHero(const std::string& what, std::string& error) {
+  const std::vector<std::string> parts = Parts(what);
+  if (parts.size() == 1 && IsHeroWord(parts[0])) return true;
+  error = what + ": " + what.substr(0, what.find(':') + 1) + "H names one hero (a hero id or first)";
+  return false;
+}
+
+// The words of "university:H,X,Y,L": a hero and a cell of the map; false with a reason when they are not.
+bool CheckUniversity(const std::string& what, std::string& error) {
+  const std::vector<std::string> parts = Parts(what);
+  if (parts.size() == 4 && IsHeroWord(parts[0]) && Bounded(parts[1], 0, 255) >= 0 &&
+      Bounded(parts[2], 0, 255) >= 0 && Bounded(parts[3], 0, 1) >= 0)
+    return true;
+  error = what + ": university:H,X,Y,L names a hero and a map position";
+  return false;
+}
+
 // Hero H ("first" or a number) of an owner, or null with a reason.
 type_hero* HeroOf(const std::string& text, const std::string& what, std::string& error) {
   const long h = text == "first" ? FirstHeroOfCurrentPlayer() : Bounded(text, 0, HERO_COUNT - 1);
@@ -158,9 +181,10 @@ void Dump(std::string& text) {
   DumpHero(text);
 }
 
-const bool kRegistered = RegisterScreenOpener({"altar:", OpenAltar, Dump, "stage modal 1", ""}) &&
-                         RegisterScreenOpener({"skeletons:", OpenSkeletons, Dump, "stage modal 1", ""}) &&
-                         RegisterScreenOpener({"university:", OpenUniversity, Dump, "stage modal 1", ""}) &&
-                         RegisterScreenOpener({"hillfort:", OpenHillFort, Dump, "stage modal 1", ""});
+const bool kRegistered =
+    RegisterScreenOpener({"altar:", OpenAltar, Dump, "stage modal 1", "", CheckOneHero}) &&
+    RegisterScreenOpener({"skeletons:", OpenSkeletons, Dump, "stage modal 1", "", CheckOneHero}) &&
+    RegisterScreenOpener({"university:", OpenUniversity, Dump, "stage modal 1", "", CheckUniversity}) &&
+    RegisterScreenOpener({"hillfort:", OpenHillFort, Dump, "stage modal 1", "", CheckOneHero});
 
 }  // namespace

@@ -22,6 +22,10 @@ struct ScreenOpener {
   // those that leave it; one a line.
   const char* ready;
   const char* leave;
+  // Refuses what, with a reason, when its words alone name nothing the family opens (a malformed or
+  // out-of-range number, a missing part), so that the tool refuses it before the program starts; null
+  // when only the game can tell. The opener refuses the same words again, and what only the game tells.
+  bool (*check)(const std::string& what, std::string& error) = nullptr;
 };
 
 // Adds an opener to the table (from a file-scope initializer); answers true.

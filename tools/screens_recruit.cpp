@@ -17,25 +17,56 @@
 
 namespace {
 
+// Whether the word can name a town: "first" or a number of up to three digits.
+bool IsTownWord(const std::string& text) {
+  return text == "first" ||
+         (!text.empty() && text.size() < 4 && text.find_first_not_of("0123456789") == std::string::npos);
+}
+
 type_town* TargetTown(const std::string& text) {
-  if (!gpGame) return nullptr;
-  int id = -1;
-  if (text == "first")
-    id = FirstTownOfCurrentPlayer();
-  else if (!text.empty() && text.size() < 4 && text.find_first_not_of("0123456789") == std::string::npos)
-    id = atoi(text.c_str());
+  if (!gpGame || !IsTownWord(text)) return nullptr;
+  const int id = text == "first" ? FirstTownOfCurrentPlayer() : atoi(text.c_str());
   return id >= 0 ? gpGame->GetTown(id) : nullptr;
 }
 
-bool OpenRecruit(const std::string& what, std::string& error) {
+// The words of "recruit:N,L": the town's word and the dwelling level (0 to 6); false when they are not.
+bool ReadRecruit(const std::string& what, std::string& townWord, int& level) {
   const std::string rest = what.substr(what.find(':') + 1);
   const size_t comma = rest.find(',');
-  type_town* town = comma == std::string::npos ? nullptr : TargetTown(rest.substr(0, comma));
+  townWord = comma == std::string::npos ? "" : rest.substr(0, comma);
   const std::string levelText = comma == std::string::npos ? "" : rest.substr(comma + 1);
-  const int level =
-      levelText.size() == 1 && levelText[0] >= '0' && levelText[0] <= '6' ? levelText[0] - '0' : -1;
-  if (!town || level < 0) {
-    error = what + ": recruit:N,L names town N (or first) and dwelling level L (0 to 6)";
+  level = levelText.size() == 1 && levelText[0] >= '0' && levelText[0] <= '6' ? levelText[0] - '0' : -1;
+  return IsTownWord(townWord) && level >= 0;
+}
+
+std::string RecruitError(const std::string& what) {
+  return what + ": recruit:N,L names town N (or first) and dwelling level L (0 to 6)";
+}
+
+std::string CastleError(const std::string& what) {
+  return what + ": castle:N names town N (or first)";
+}
+
+bool CheckRecruit(const std::string& what, std::string& error) {
+  std::string townWord;
+  int level = -1;
+  if (ReadRecruit(what, townWord, level)) return true;
+  error = RecruitError(what);
+  return false;
+}
+
+bool CheckCastle(const std::string& what, std::string& error) {
+  if (IsTownWord(what.substr(what.find(':') + 1))) return true;
+  error = CastleError(what);
+  return false;
+}
+
+bool OpenRecruit(const std::string& what, std::string& error) {
+  std::string townWord;
+  int level = -1;
+  type_town* town = ReadRecruit(what, townWord, level) ? TargetTown(townWord) : nullptr;
+  if (!town) {
+    error = RecruitError(what);
     return false;
   }
   const int dwelling = town->Usable(BUILDING_UPGRADED_DWELLING_1 + level) ? level + 7 : level;
@@ -47,7 +78,7 @@ bool OpenRecruit(const std::string& what, std::string& error) {
 bool OpenCastle(const std::string& what, std::string& error) {
   type_town* town = TargetTown(what.substr(what.find(':') + 1));
   if (!town || !gpTownManager) {
-    error = what + ": castle:N names town N (or first)";
+    error = CastleError(what);
     return false;
   }
   type_town* const shown = gpTownManager->town;
@@ -84,7 +115,8 @@ void DumpCastle(std::string& text) {
 }
 
 const bool kRegistered =
-    RegisterScreenOpener({"recruit:", OpenRecruit, DumpRecruit, "stage recruit", "key escape"}) &&
-    RegisterScreenOpener({"castle:", OpenCastle, DumpCastle, "stage modal 1", "key escape"});
+    RegisterScreenOpener(
+        {"recruit:", OpenRecruit, DumpRecruit, "stage recruit", "key escape", CheckRecruit}) &&
+    RegisterScreenOpener({"castle:", OpenCastle, DumpCastle, "stage modal 1", "key escape", CheckCastle});
 
 }  // namespace

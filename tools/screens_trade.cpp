@@ -24,11 +24,34 @@ int gNetwork = -1;
 int gResult = -1;
 std::vector<int32_t> gSent;
 
-long HeroNumber(const std::string& text) {
-  if (text == "first") return FirstHeroOfCurrentPlayer();
+constexpr long kFirstHero = -2;
+
+// A hero's word of the pair: its id, kFirstHero for "first", -1 for anything else.
+long HeroWord(const std::string& text) {
+  if (text == "first") return kFirstHero;
   char* end = nullptr;
   const long n = strtol(text.c_str(), &end, 10);
   return !text.empty() && *end == '\0' && n >= 0 && n < HERO_COUNT ? n : -1;
+}
+
+// The words of "trade:H,H2"; false when they name no two different heroes.
+bool ReadPair(const std::string& what, long& first, long& second) {
+  const std::string pair = what.substr(what.find(':') + 1);
+  const size_t comma = pair.find(',');
+  first = comma == std::string::npos ? -1 : HeroWord(pair.substr(0, comma));
+  second = comma == std::string::npos ? -1 : HeroWord(pair.substr(comma + 1));
+  return first != -1 && second != -1 && first != second;
+}
+
+std::string PairError(const std::string& what) {
+  return what + ": trade:H,H2 names two heroes (0 to " + std::to_string(HERO_COUNT - 1) + " or first)";
+}
+
+bool CheckTrade(const std::string& what, std::string& error) {
+  long first = -1, second = -1;
+  if (ReadPair(what, first, second)) return true;
+  error = PairError(what);
+  return false;
 }
 
 void Tap(const std::vector<uint8_t>& message) {
@@ -38,12 +61,12 @@ void Tap(const std::vector<uint8_t>& message) {
 }
 
 bool OpenTrade(const std::string& what, std::string& error) {
-  const std::string pair = what.substr(what.find(':') + 1);
-  const size_t comma = pair.find(',');
-  const long first = comma == std::string::npos ? -1 : HeroNumber(pair.substr(0, comma));
-  const long second = comma == std::string::npos ? -1 : HeroNumber(pair.substr(comma + 1));
-  if (!gpGame || first < 0 || second < 0 || first == second) {
-    error = what + ": trade:H,H2 names two heroes (0 to " + std::to_string(HERO_COUNT - 1) + " or first)";
+  long first = -1, second = -1;
+  const bool named = ReadPair(what, first, second);
+  if (first == kFirstHero) first = FirstHeroOfCurrentPlayer();
+  if (second == kFirstHero) second = FirstHeroOfCurrentPlayer();
+  if (!gpGame || !named || first < 0 || second < 0 || first == second) {
+    error = PairError(what);
     return false;
   }
   gHeroes[0] = static_cast<int>(first);
@@ -90,6 +113,7 @@ void DumpTrade(std::string& text) {
   for (int32_t id : gSent) text += "sent=" + std::to_string(id) + "\n";
 }
 
-const bool kRegistered = RegisterScreenOpener({"trade:", OpenTrade, DumpTrade, "stage trade", "key return"});
+const bool kRegistered =
+    RegisterScreenOpener({"trade:", OpenTrade, DumpTrade, "stage trade", "key return", CheckTrade});
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -32,12 +33,13 @@ fs::path SharedFolder(std::string& error) {
   return program.parent_path() / (kPrefix + stamp);
 }
 
-// Holds an exclusive lock on a file for as long as it lives.
+// Holds a lock on a file for as long as it lives: exclusive, or shared (LOCK_SH) beside other readers.
 class FileLock {
  public:
-  explicit FileLock(const fs::path& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+  explicit FileLock(const fs::path& path, int mode = LOCK_EX)
+      : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
     if (fd_ >= 0) {
-      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      while (flock(fd_, mode) != 0 && errno == EINTR) {
       }
     }
   }
@@ -84,9 +86,37 @@ bool EnsureShared(const fs::path& shared, std::string& error) {
   return true;
 }
 
+// The set of the tool scripts' fixture at given, copied into root when it is whole and was written after
+// this test program was built (copied says so); a set that is missing or older is left for the test
+// program's own. The fixture holds "<given>.lock" exclusively while it writes the set and puts it in place;
+// the copy holds it shared, so that it waits for a write under way and never reads a set being replaced.
+bool CopyFixtureSet(const fs::path& given, const std::string& root, bool& copied, std::string& error) {
+  copied = false;
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return true;
+  const FileLock lock(given.string() + ".lock", LOCK_SH);
+  const auto written = fs::last_write_time(given / "data" / SAMPLE_DATA_MARKER, ec);
+  if (ec) return true;
+  const auto built = fs::last_write_time(program, ec);
+  if (ec || written < built) return true;
+  fs::copy(given, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    error = "cannot copy the sample data set of " + given.string() + " into " + root + ": " + ec.message();
+    return false;
+  }
+  copied = true;
+  return true;
+}
+
 }  // namespace
 
 bool CopySampleData(const std::string& root, std::string& error) {
+  if (const char* given = getenv("ARDENT_SAMPLE_SET"); given && *given) {
+    bool copied = false;
+    if (!CopyFixtureSet(given, root, copied, error)) return false;
+    if (copied) return true;
+  }
   const fs::path shared = SharedFolder(error);
   if (shared.empty() || !EnsureShared(shared, error)) return false;
   std::error_code ec;

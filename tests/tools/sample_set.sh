@@ -2,11 +2,14 @@
 # The sample data set the tool scripts share, written by the installer as a user's copy gets it
 # (`ardent_install --sample` into a folder without data/), once per test run. It is also the test of that
 # install: it must end with exit code 0 and leave the marker of a set the installer wrote. The write goes
-# into a temporary folder renamed into place, so that a run cut short leaves nothing that looks whole.
+# into a temporary folder renamed into place, so that a run cut short leaves nothing that looks whole. The
+# test program's tests copy the same set once it is in place (tests/support/sample_data_copy.h): the write
+# and the rename hold "<folder>.lock" exclusively, their copies hold it shared.
 #
 #   sample_set.sh <ardent_install> <folder>
 set -u
 install=$1 set=$2
+exec 9> "$set.lock" && flock 9 || { echo "FAIL: cannot lock $set.lock"; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-sampleset-XXXXXX") || exit 1
 trap 'rm -rf "$work" "$set.writing"' EXIT
 mkdir -p "$work/home/Documents"

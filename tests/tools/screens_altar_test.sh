@@ -52,6 +52,18 @@ refused() {  # what...: each opens nothing
   done
   return 0
 }
+refused_by_words() {  # what...: each refused by its words alone, before the program starts (2), with a reason
+  local what code
+  for what in "$@"; do
+    (cd "$work" && "$screens" "$work/bad" --data "$set" --save start.gm1 --open "$what" > "$work/bad.log" 2>&1)
+    code=$?
+    [ $code = 2 ] || fail "ardent_screens --open $what ended with $code, not refused with 2"
+    grep -q "names \(one hero\|a hero and a map position\)" "$work/bad.log" ||
+      fail "no reason for $what: $(head -3 "$work/bad.log")"
+    [ -e "$work/bad" ] && fail "the refused $what made its folder"
+  done
+  return 0
+}
 keep() {
   if [ -n "${ARDENT_SCREENS_KEEP:-}" ]; then
     mkdir -p "$ARDENT_SCREENS_KEEP" && cp "$work"/*.png "$ARDENT_SCREENS_KEEP"/
@@ -85,7 +97,8 @@ group_At1066() {
   run skeletons1066 1066 skeletons:first ''
   run hillfort1066 1066 hillfort:first ''
   keep
-  refused university:first university:first,0,0,0
+  refused_by_words university:first
+  refused university:first,0,0,0
 }
 
 # The world tool's rules, which need no game, and the openers that open nothing.
@@ -102,7 +115,7 @@ group_RulesAndRefusals() {
     "altar --major --minor --skill-level 1" "altar --major --skill-level 4" "altar --creatures 3 --skill-level 1"; do
     "$tool" $args > /dev/null 2>&1 && fail "worldtool $args was taken"
   done
-  refused altar:200 skeletons:x hillfort:first,2
+  refused_by_words altar:200 skeletons:x hillfort:first,2
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"

@@ -52,10 +52,18 @@ group_Castle() {
 }
 
 group_Refusals() {
-  for what in recruit:first,9 recruit:first castle:99; do
-    (cd "$work" && "$screens" "$work/bad" --data "$set" --save start.gm1 --open "$what" > "$work/bad.log" 2>&1) &&
-      fail "ardent_screens --open $what opened something"
+  # A level out of range and a missing level are refused by their words, before the program starts (2); a
+  # town the saved game does not hold only by the game.
+  for what in recruit:first,9 recruit:first; do
+    (cd "$work" && "$screens" "$work/bad" --data "$set" --save start.gm1 --open "$what" > "$work/bad.log" 2>&1)
+    code=$?
+    [ $code = 2 ] || fail "ardent_screens --open $what ended with $code, not refused with 2"
+    grep -q "recruit:N,L names town N" "$work/bad.log" || fail "no reason for $what: $(head -3 "$work/bad.log")"
   done
+  [ -e "$work/bad" ] && fail "a refused opener made its folder"
+  (cd "$work" && "$screens" "$work/bad" --data "$set" --save start.gm1 --open castle:99 > "$work/bad.log" 2>&1) &&
+    fail "ardent_screens --open castle:99 opened something"
+  return 0
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"

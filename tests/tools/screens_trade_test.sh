@@ -119,11 +119,15 @@ group_Control() {
 }
 
 group_Refusals() {
-  # Openers that name no two heroes to trade are refused.
+  # Openers that name no two heroes to trade are refused by their words, before the program starts (2).
   for what in "trade:$h" "trade:$h,$h" "trade:$h,200" trade:first; do
-    (cd "$work" && "$screens" "$work/bad" --data "$set" --save one.gm1 --open "$what" > "$work/bad.log" 2>&1) &&
-      fail "ardent_screens --open $what opened something"
+    (cd "$work" && "$screens" "$work/bad" --data "$set" --save one.gm1 --open "$what" > "$work/bad.log" 2>&1)
+    code=$?
+    [ $code = 2 ] || fail "ardent_screens --open $what ended with $code, not refused with 2"
+    grep -q "names two heroes" "$work/bad.log" || fail "no reason for $what: $(head -3 "$work/bad.log")"
   done
+  [ -e "$work/bad" ] && fail "a refused opener made its folder"
+  return 0
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"
