@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "render/textresource.h"
 #include "game/tablerows.h"
-#include "support/sample_rule_tables.h"
+#include "render/textresource.h"
 #include "support/general_texts.h"
+#include "support/sample_rule_tables.h"
 #include "support/table_rows.h"
 
 namespace {

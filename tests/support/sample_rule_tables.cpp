@@ -62,7 +62,7 @@ std::array<long, 4> SpellValues(int spell) {
       return {1, 2, 3, 4};
     case 14:  // earthquake: hits on the walls
       return {2, 3, 4, 5};
-    case 19:  // chain lightning halves from a strike big enough to show every jump (450 with power 10 at expert)
+    case 19:  // chain lightning: halved at each jump from a strike that shows them all (450 at power 10)
       return {25, 50, 100, 200};
     case 27:  // shield and air shield: the share of the damage that still reaches the stack
     case 28:
