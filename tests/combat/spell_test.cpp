@@ -3,14 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "render/textresource.h"
 #include "game/tablerows.h"
-#include "support/sample_rule_tables.h"
+#include "render/textresource.h"
 #include "support/general_texts.h"
+#include "support/sample_rule_tables.h"
 #include "support/table_rows.h"
 
 namespace {
@@ -127,6 +128,33 @@ TEST_F(SpellTable, TheSampleDataSetsSpells) {
       EXPECT_EQ(__builtin_popcount(spell.schools), 1);
       for (int cost : spell.cost) EXPECT_GT(cost, 0);
     }
+    // Skill makes each spell stronger as the battle reads its value: a share of damage, speed or answer
+    // that the stack keeps falls and stays a percentage; every other value rises or stays.
+    const std::set<int> kept = {kSpellShield,
+                                kSpellAirShield,
+                                kSpellProtectionFromAir,
+                                kSpellProtectionFromFire,
+                                kSpellProtectionFromWater,
+                                kSpellProtectionFromEarth,
+                                kSpellMuckmire,
+                                kSpellBlind};
+    for (int id = 0; id < SPELL_TABLE_SIZE; ++id) {
+      const int32_t* v = gSpellTable[id].values;
+      for (int skill = 1; skill < 4; ++skill) {
+        if (kept.count(id))
+          EXPECT_LE(v[skill], v[skill - 1]) << "spell " << id << " at skill " << skill;
+        else
+          EXPECT_GE(v[skill], v[skill - 1]) << "spell " << id << " at skill " << skill;
+      }
+      if (kept.count(id)) {
+        EXPECT_LE(v[0], 100) << id;
+        EXPECT_GE(v[3], 0) << id;
+      }
+    }
+    // The computer's readings stay in their range: the square root of 1 - v / 20 for weakness and the
+    // disruptor, 100 - 2v percent for backlash.
+    for (int id : {kSpellWeakness, kSpellDisruptor}) EXPECT_LT(gSpellTable[id].values[3], 20) << id;
+    EXPECT_LE(gSpellTable[kSpellBacklash].values[3], 50);
   }
 }
 

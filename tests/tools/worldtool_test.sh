@@ -553,9 +553,13 @@ grep -Eq '^winner=[AD]$' "$dir/s1.txt" && grep -Eq '^fled=[01]$' "$dir/s1.txt" &
   grep -Eq '^draws=[0-9]+$' "$dir/s1.txt" || fail "the battle's lines: $(cat "$dir/s1.txt")"
 if grep -qx 'winner=A' "$dir/s1.txt"; then beaten=3; else beaten=14; fi
 "$tool" dump "$dir/s.sav" 2>/dev/null | grep -q "^hero_state $beaten " && fail "the beaten hero $beaten left the map"
-# Against the monsters at 5,13,0 nobody can flee: two draws, the side factors.
-out=$("$tool" simbattle "$dir/a.sav" --hero 14 --at 5,13,0 --seed 1 2>/dev/null) || fail "simbattle on monsters"
-echo "$out" | grep -qx 'draws=2' || fail "two side factors: $out"
+# Against the monsters at 5,13,0 nobody can flee, so nothing is drawn for it: the two side factors, then
+# the hero wins and its seven level-ups (3 to 10) draw the other nineteen.
+out=$("$tool" simbattle "$dir/a.sav" --hero 14 --at 5,13,0 --seed 1 --out "$dir/m.sav" 2>/dev/null) ||
+  fail "simbattle on monsters"
+echo "$out" | grep -qx 'winner=A' && echo "$out" | grep -qx 'fled=0' && echo "$out" | grep -qx 'draws=21' ||
+  fail "two side factors and the level-ups: $out"
+"$tool" dump "$dir/m.sav" 2>/dev/null | grep -q '^hero_state 14 .* level=10$' || fail "the winner's level"
 "$tool" simbattle "$dir/a.sav" --hero 14 --at 0,0,0 >/dev/null 2>&1
 [ $? = 2 ] || fail "nothing to fight at an empty cell"
 out=$("$tool" spellvalue "$dir/a.sav" --hero 14 2>/dev/null) || fail "spellvalue"
