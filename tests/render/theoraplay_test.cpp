@@ -2,11 +2,13 @@
 // decoder queues, the files it refuses (without hanging), and the decoding thread's clock under a
 // virtual clock: frames released on time, late frames dropped, pauses, looping; the music hook's
 // conversion. A watchdog ends a test that hangs.
+#include "render/theoraplay.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,7 +19,6 @@
 #include <vector>
 
 #include "platform/ticks.h"
-#include "render/theoraplay.h"
 #include "render/vorlix_theoraplayer.h"
 #include "shell/kblinux.h"
 #include "support/ogg_writer.h"
