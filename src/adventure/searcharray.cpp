@@ -415,11 +415,44 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
 
   // The cells stay where they are while the search runs.
   const type_search_cell* const goal = map.Contains(target) ? GetCellAt(target, 0) : nullptr;
+  // A taken entry whose stored cell is a walker's standing cell of open ground inside the map's edge,
+  // not guarded in the modes where a guard confines the hero (most of a wide flood): expanded as the
+  // general steps below would (or found expanded as it stands) without the map's own cell, whose step
+  // byte says it is no entry, water nor wall and whether a monster guards it. False, with nothing done,
+  // for any other entry.
+  auto expandOpenCell = [&](const type_search_cell& queued) {
+    if (!queued.Has(SEARCH_STANDABLE)) return false;
+    const int x = PositionX(queued.position), y = PositionY(queued.position),
+              level = PositionLevel(queued.position);
+    if (x <= 0 || y <= 0 || x >= width - 1 || y >= height - 1 || level < 0 || level >= levels) return false;
+    const size_t levelBase = static_cast<size_t>(level) * layerCells;
+    const size_t centre = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    type_search_cell* const stored = cells.get() + 2 * levelBase + centre;
+    constexpr uint32_t kNotPlain = SEARCH_STANDABLE | SEARCH_ENTRY | SEARCH_ON_BOAT | SEARCH_IN_JUMP |
+                                   SEARCH_FLYING | SEARCH_WATER_WALKING;
+    if ((stored->flags & kNotPlain) != SEARCH_STANDABLE) return false;
+    if (!stepRowFilled_[static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)])
+      FillStepRow(level, y);
+    const uint8_t step = stepBytes_[levelBase + centre];
+    if (!(step & kStepOpen) || (mode <= SEARCH_MODE_THREAT && (step & kStepGuarded))) return false;
+    if (stored->expandedIn == expansionCall_ && !limitRefused_ && !boardedInPlan_) return true;
+    stored->expandedIn = expansionCall_;
+    type_search_cell cell = *stored;
+    cell.flags &= ~(SEARCH_TOWN_PORTAL | SEARCH_TOWN_GATE);
+    // The map's cell is passed by its place alone: the expansion reads it only off open ground.
+    if (!ExpandOpenGround(cell, map.cells[levelBase + centre], level, pointsToday - cell.cost))
+      ExpandCell(cell, pointsToday - cell.cost, false, SEARCH_NO_POSITION);
+    return true;
+  };
   while (!mapQueue.empty()) {
     const type_search_cell queued = mapQueue.Take();
     if (!mapQueue.empty()) {
       const type_search_cell& next = mapQueue.Next();
       if (PositionsEqual(next.position, queued.position) && next.Layer() == queued.Layer()) continue;
+    }
+    if (run_.openWalk && expandOpenCell(queued)) {
+      if (goal && goal->Has(SEARCH_REACHED) && PositionsEqual(goal->position, target)) return;
+      continue;
     }
     type_search_cell* stored = GetCellAt(queued.position, queued.Layer());
     if (!stored) continue;
@@ -920,27 +953,34 @@ void searchArray::FillStepRow(int level, int y) {
   const uint32_t playerBit = player >= 0 && player < 8 ? 1u << player : 0;
   const size_t first = (static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)) *
                        static_cast<size_t>(width);
+  // Held in locals: the stores into the byte arrays could otherwise alias every member and global read.
+  const type_map_cell* const mapCells = map.cells.data();
+  const uint16_t* const visibility = gVisibilityMap.data();
+  const size_t visible = gVisibilityMap.size();
+  const int nativeTerrain = run_.nativeTerrain;
+  uint8_t* const stepBytes = stepBytes_.get();
+  uint8_t* const walkKinds = walkKindOfCell_.get();
   for (size_t index = first; index < first + static_cast<size_t>(width); ++index) {
-    const type_map_cell& cell = map.cells[index];
+    const type_map_cell& cell = mapCells[index];
+    const bool wall = cell.terrainType == TERRAIN_ROCK || (cell.flags & CELL_BLOCKED);
     uint8_t step = 0;
-    if (cell.terrainType != TERRAIN_ROCK && !IsWater(cell) && !(cell.flags & CELL_BLOCKED) && !cell.IsEntry())
-      step |= kStepOpen;
+    if (!wall && !IsWater(cell) && !cell.IsEntry()) step |= kStepOpen;
     if (cell.roadType != 0) step |= kStepRoad;
-    if (cell.terrainType == TERRAIN_ROCK || (cell.flags & CELL_BLOCKED)) step |= kStepWall;
-    if (index < gVisibilityMap.size()) {
-      if (gVisibilityMap[index] & playerBit) step |= kStepExplored;
-      if (gVisibilityMap[index] & kGuardedBit) step |= kStepGuarded;
+    if (wall) step |= kStepWall;
+    if (index < visible) {
+      if (visibility[index] & playerBit) step |= kStepExplored;
+      if (visibility[index] & kGuardedBit) step |= kStepGuarded;
     }
-    stepBytes_[index] = step;
+    stepBytes[index] = step;
     // A walker's costs of a step out of the cell, as TileMoveCost weighs a straight one on foot (no
     // flight, no water walking): the terrain's, or 100 on the army's native ground unless it is cursed,
     // and with a road of a known kind ahead that road's. The special ground, which walks the cell's
     // covering list, is asked only on native ground.
     const int row =
         cell.terrainType >= 0 && cell.terrainType < MOVE_COST_ROWS ? cell.terrainType : MOVE_COST_ROWS;
-    const bool native = cell.terrainType == run_.nativeTerrain && cell.GetSpecialGround() != kCursedGround;
+    const bool native = cell.terrainType == nativeTerrain && cell.GetSpecialGround() != kCursedGround;
     const int road = cell.roadType >= 1 && cell.roadType <= 3 ? cell.roadType : 0;
-    walkKindOfCell_[index] = static_cast<uint8_t>(WalkKind(row, native, road));
+    walkKinds[index] = static_cast<uint8_t>(WalkKind(row, native, road));
   }
   stepRowFilled_[static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)] = 1;
 }
