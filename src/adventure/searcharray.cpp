@@ -811,59 +811,16 @@ void searchArray::RelaxOpenStep(const type_search_cell& cell, int direction, int
   RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
 }
 
-// Inlined into the expansion's loop, which stores most of the cells a wide flood reaches.
+// Inlined into the expansion's loop, which stores most of the cells a wide flood reaches: the rules are
+// RelaxInto's, for a candidate they know is a walker's standing step with no penalty.
 [[gnu::always_inline]] inline void searchArray::RelaxOpenGround(const type_search_cell& cell, int direction,
                                                                 int32_t cost, int nx, int ny,
                                                                 type_search_cell* stored,
                                                                 int64_t* storedKey) {
-  const int64_t newCost = static_cast<int64_t>(cell.cost) + cost;
-  const int64_t newWeighted = static_cast<int64_t>(cell.weightedCost) + cost;
-  if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted > SEARCH_COST_CEILING || newWeighted < 0) {
-    limitReached = true;
-    return;
-  }
-  if (nx < rectX0 || ny < rectY0 || nx >= rectX1 || ny >= rectY1) return;
-  if (cell.score <= SEARCH_IMPASSABLE) return;
-  // No value map: the key is the score alone, and the danger stored is none.
-  const int64_t key = cell.score;
-  const bool wasReached = stored->Has(SEARCH_REACHED);
-  bool better = false;
-  if (wasReached) {
-    const int64_t storedKey = KeyOf(stored->score, stored->danger, stored->cost);
-    if (storedKey > key) return;
-    if (storedKey == key && newWeighted >= stored->weightedCost) return;
-    better = key > storedKey;
-  }
-  if (newCost > run_.limit && run_.limit > 0 && !better) {
-    limitReached = true;
-    limitRefused_ = true;
-    return;
-  }
-  type_search_cell c = cell;
-  c.position = PackPosition(nx, ny, PositionLevel(cell.position));
-  c.predecessor = cell.position;
-  uint32_t flags = (cell.flags & ~(SEARCH_NO_SPELL | SEARCH_DIRECTION_BITS | SEARCH_ENTRY)) |
-                   SEARCH_STANDABLE | SEARCH_FROM_STANDABLE | SEARCH_REACHED |
-                   (static_cast<uint32_t>(direction & 7) << SEARCH_DIRECTION_SHIFT);
-  if (wasReached) {
-    flags |= stored->flags & SEARCH_NO_SPELL;
-  } else if (canSummonBoat || canDimensionDoor || canFly || canWaterWalk) {
-    const type_map_cell* mapCell = gpGame->map.GetCell(c.position);
-    const int ground = mapCell ? mapCell->GetSpecialGround() : 0;
-    if (ground == kCursedGround || ground == GROUND_33) flags |= SEARCH_NO_SPELL;
-  }
-  c.flags = flags;
-  c.cost = static_cast<uint16_t>(newCost);
-  c.weightedCost = static_cast<uint16_t>(newWeighted);
-  c.danger = 0;
-  c.pointsLeft = static_cast<uint16_t>(std::clamp(
-      cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay, 0, SEARCH_COST_CEILING));
-  c.expandedIn = 0;
-  if (mapQueue.size() >= SEARCH_QUEUE_LIMIT) mapQueue.Take();
-  mapQueue.Push(c);
-  if (!wasReached) newlyReached.push_back(stored);
-  *stored = c;
-  *storedKey = key * 65536 + (SEARCH_COST_CEILING - newWeighted);
+  Candidate candidate = CandidateAt(cell, PackPosition(nx, ny, PositionLevel(cell.position)));
+  candidate.cell.flags |= SEARCH_STANDABLE;
+  candidate.pointsLeft = cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay;
+  RelaxRules<true>(cell, candidate, direction, cost, false, nx, ny, stored, storedKey);
 }
 
 bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_cell& from, int level,
@@ -994,23 +951,32 @@ bool searchArray::RelaxNeighbour(const type_search_cell& from, Candidate& candid
 
 bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost,
                             bool entry, int x, int y, type_search_cell* stored) {
+  return RelaxRules<false>(from, candidate, direction, stepCost, entry, x, y, stored, nullptr);
+}
+
+template <bool kOpenGround>
+[[gnu::always_inline]] inline bool searchArray::RelaxRules(const type_search_cell& from, Candidate& candidate,
+                                                           int direction, int32_t stepCost, bool entry, int x,
+                                                           int y, type_search_cell* stored, int64_t* storedKey) {
   type_search_cell& c = candidate.cell;
+  const int32_t penalty = kOpenGround ? 0 : candidate.penalty;
   // 1. Sums in full width; nothing above the ceiling is stored.
   const int64_t newCost = static_cast<int64_t>(from.cost) + stepCost;
-  const int64_t newWeighted = static_cast<int64_t>(from.weightedCost) + candidate.penalty + stepCost;
+  const int64_t newWeighted = static_cast<int64_t>(from.weightedCost) + penalty + stepCost;
   if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted > SEARCH_COST_CEILING || newWeighted < 0) {
     limitReached = true;
     return false;
   }
   // 2. Inside the map and the search rectangle.
   if (x < rectX0 || y < rectY0 || x >= rectX1 || y >= rectY1) return false;
-  if (!stored) return false;
+  if (!kOpenGround && !stored) return false;
   if (c.score <= SEARCH_IMPASSABLE) return false;
 
   // 3. The predecessor, and the jump's hold on its origin.
   c.predecessor = from.position;
-  c.flags = (c.flags & ~SEARCH_FROM_STANDABLE) | (from.Has(SEARCH_STANDABLE) ? SEARCH_FROM_STANDABLE : 0);
-  if (c.Has(SEARCH_IN_JUMP)) {
+  const bool fromStandable = kOpenGround || from.Has(SEARCH_STANDABLE);
+  c.flags = (c.flags & ~SEARCH_FROM_STANDABLE) | (fromStandable ? SEARCH_FROM_STANDABLE : 0);
+  if (!kOpenGround && c.Has(SEARCH_IN_JUMP)) {
     if (c.Has(SEARCH_STANDABLE) && entry) return false;
     if (!from.Has(SEARCH_STANDABLE)) {
       c.predecessor = from.predecessor;
@@ -1025,7 +991,7 @@ bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, 
   // 4. The value map's danger.
   const bool beyondToday = newCost > pointsToday;
   int32_t danger = 0;
-  if (!valueMap.empty()) {
+  if (!kOpenGround && !valueMap.empty()) {
     size_t index = (static_cast<size_t>(PositionLevel(c.position)) * static_cast<size_t>(height) +
                     static_cast<size_t>(y)) *
                        static_cast<size_t>(width) +
@@ -1077,9 +1043,12 @@ bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, 
   // expand. A full queue gives up that next entry.
   if (mapQueue.size() >= SEARCH_QUEUE_LIMIT) mapQueue.Take();
   mapQueue.Push(c);
-  if (!wasReached && c.Has(SEARCH_STANDABLE)) newlyReached.push_back(stored);
+  if (!wasReached && (kOpenGround || c.Has(SEARCH_STANDABLE))) newlyReached.push_back(stored);
   *stored = c;
-  NoteStored(stored);
+  if constexpr (kOpenGround)
+    *storedKey = key * 65536 + (SEARCH_COST_CEILING - newWeighted);
+  else
+    NoteStored(stored);
   return true;
 }
 
