@@ -957,7 +957,8 @@ bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, 
 template <bool kOpenGround>
 [[gnu::always_inline]] inline bool searchArray::RelaxRules(const type_search_cell& from, Candidate& candidate,
                                                            int direction, int32_t stepCost, bool entry, int x,
-                                                           int y, type_search_cell* stored, int64_t* storedKey) {
+                                                           int y, type_search_cell* stored,
+                                                           int64_t* storedKey) {
   type_search_cell& c = candidate.cell;
   const int32_t penalty = kOpenGround ? 0 : candidate.penalty;
   // 1. Sums in full width; nothing above the ceiling is stored.

@@ -389,8 +389,8 @@ class searchArray {
   // RelaxInto's rules, once for both: kOpenGround for RelaxOpenGround's step (no penalty, no jump, no value
   // map, a cell to store into), whose standing key it writes at storedKey.
   template <bool kOpenGround>
-  bool RelaxRules(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost, bool entry,
-                  int x, int y, type_search_cell* stored, int64_t* storedKey);
+  bool RelaxRules(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost,
+                  bool entry, int x, int y, type_search_cell* stored, int64_t* storedKey);
   // A candidate that copies a cell, moved to a position.
   static Candidate CandidateAt(const type_search_cell& from, uint32_t position);
   int64_t KeyOf(int32_t score, int32_t danger, int32_t cost) const;
