@@ -415,11 +415,44 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
 
   // The cells stay where they are while the search runs.
   const type_search_cell* const goal = map.Contains(target) ? GetCellAt(target, 0) : nullptr;
+  // A taken entry whose stored cell is a walker's standing cell of open ground inside the map's edge,
+  // not guarded in the modes where a guard confines the hero (most of a wide flood): expanded as the
+  // general steps below would (or found expanded as it stands) without the map's own cell, whose step
+  // byte says it is no entry, water nor wall and whether a monster guards it. False, with nothing done,
+  // for any other entry.
+  auto expandOpenCell = [&](const type_search_cell& queued) {
+    if (!queued.Has(SEARCH_STANDABLE)) return false;
+    const int x = PositionX(queued.position), y = PositionY(queued.position),
+              level = PositionLevel(queued.position);
+    if (x <= 0 || y <= 0 || x >= width - 1 || y >= height - 1 || level < 0 || level >= levels) return false;
+    const size_t levelBase = static_cast<size_t>(level) * layerCells;
+    const size_t centre = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    type_search_cell* const stored = cells.get() + 2 * levelBase + centre;
+    constexpr uint32_t kNotPlain = SEARCH_STANDABLE | SEARCH_ENTRY | SEARCH_ON_BOAT | SEARCH_IN_JUMP |
+                                   SEARCH_FLYING | SEARCH_WATER_WALKING;
+    if ((stored->flags & kNotPlain) != SEARCH_STANDABLE) return false;
+    if (!stepRowFilled_[static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)])
+      FillStepRow(level, y);
+    const uint8_t step = stepBytes_[levelBase + centre];
+    if (!(step & kStepOpen) || (mode <= SEARCH_MODE_THREAT && (step & kStepGuarded))) return false;
+    if (stored->expandedIn == expansionCall_ && !limitRefused_ && !boardedInPlan_) return true;
+    stored->expandedIn = expansionCall_;
+    type_search_cell cell = *stored;
+    cell.flags &= ~(SEARCH_TOWN_PORTAL | SEARCH_TOWN_GATE);
+    // The map's cell is passed by its place alone: the expansion reads it only off open ground.
+    if (!ExpandOpenGround(cell, map.cells[levelBase + centre], level, pointsToday - cell.cost))
+      ExpandCell(cell, pointsToday - cell.cost, false, SEARCH_NO_POSITION);
+    return true;
+  };
   while (!mapQueue.empty()) {
     const type_search_cell queued = mapQueue.Take();
     if (!mapQueue.empty()) {
       const type_search_cell& next = mapQueue.Next();
       if (PositionsEqual(next.position, queued.position) && next.Layer() == queued.Layer()) continue;
+    }
+    if (run_.openWalk && expandOpenCell(queued)) {
+      if (goal && goal->Has(SEARCH_REACHED) && PositionsEqual(goal->position, target)) return;
+      continue;
     }
     type_search_cell* stored = GetCellAt(queued.position, queued.Layer());
     if (!stored) continue;
@@ -778,59 +811,16 @@ void searchArray::RelaxOpenStep(const type_search_cell& cell, int direction, int
   RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
 }
 
-// Inlined into the expansion's loop, which stores most of the cells a wide flood reaches.
+// Inlined into the expansion's loop, which stores most of the cells a wide flood reaches: the rules are
+// RelaxInto's, for a candidate they know is a walker's standing step with no penalty.
 [[gnu::always_inline]] inline void searchArray::RelaxOpenGround(const type_search_cell& cell, int direction,
                                                                 int32_t cost, int nx, int ny,
                                                                 type_search_cell* stored,
                                                                 int64_t* storedKey) {
-  const int64_t newCost = static_cast<int64_t>(cell.cost) + cost;
-  const int64_t newWeighted = static_cast<int64_t>(cell.weightedCost) + cost;
-  if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted > SEARCH_COST_CEILING || newWeighted < 0) {
-    limitReached = true;
-    return;
-  }
-  if (nx < rectX0 || ny < rectY0 || nx >= rectX1 || ny >= rectY1) return;
-  if (cell.score <= SEARCH_IMPASSABLE) return;
-  // No value map: the key is the score alone, and the danger stored is none.
-  const int64_t key = cell.score;
-  const bool wasReached = stored->Has(SEARCH_REACHED);
-  bool better = false;
-  if (wasReached) {
-    const int64_t storedKey = KeyOf(stored->score, stored->danger, stored->cost);
-    if (storedKey > key) return;
-    if (storedKey == key && newWeighted >= stored->weightedCost) return;
-    better = key > storedKey;
-  }
-  if (newCost > run_.limit && run_.limit > 0 && !better) {
-    limitReached = true;
-    limitRefused_ = true;
-    return;
-  }
-  type_search_cell c = cell;
-  c.position = PackPosition(nx, ny, PositionLevel(cell.position));
-  c.predecessor = cell.position;
-  uint32_t flags = (cell.flags & ~(SEARCH_NO_SPELL | SEARCH_DIRECTION_BITS | SEARCH_ENTRY)) |
-                   SEARCH_STANDABLE | SEARCH_FROM_STANDABLE | SEARCH_REACHED |
-                   (static_cast<uint32_t>(direction & 7) << SEARCH_DIRECTION_SHIFT);
-  if (wasReached) {
-    flags |= stored->flags & SEARCH_NO_SPELL;
-  } else if (canSummonBoat || canDimensionDoor || canFly || canWaterWalk) {
-    const type_map_cell* mapCell = gpGame->map.GetCell(c.position);
-    const int ground = mapCell ? mapCell->GetSpecialGround() : 0;
-    if (ground == kCursedGround || ground == GROUND_33) flags |= SEARCH_NO_SPELL;
-  }
-  c.flags = flags;
-  c.cost = static_cast<uint16_t>(newCost);
-  c.weightedCost = static_cast<uint16_t>(newWeighted);
-  c.danger = 0;
-  c.pointsLeft = static_cast<uint16_t>(std::clamp(
-      cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay, 0, SEARCH_COST_CEILING));
-  c.expandedIn = 0;
-  if (mapQueue.size() >= SEARCH_QUEUE_LIMIT) mapQueue.Take();
-  mapQueue.Push(c);
-  if (!wasReached) newlyReached.push_back(stored);
-  *stored = c;
-  *storedKey = key * 65536 + (SEARCH_COST_CEILING - newWeighted);
+  Candidate candidate = CandidateAt(cell, PackPosition(nx, ny, PositionLevel(cell.position)));
+  candidate.cell.flags |= SEARCH_STANDABLE;
+  candidate.pointsLeft = cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay;
+  RelaxRules<true>(cell, candidate, direction, cost, false, nx, ny, stored, storedKey);
 }
 
 bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_cell& from, int level,
@@ -920,27 +910,34 @@ void searchArray::FillStepRow(int level, int y) {
   const uint32_t playerBit = player >= 0 && player < 8 ? 1u << player : 0;
   const size_t first = (static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)) *
                        static_cast<size_t>(width);
+  // Held in locals: the stores into the byte arrays could otherwise alias every member and global read.
+  const type_map_cell* const mapCells = map.cells.data();
+  const uint16_t* const visibility = gVisibilityMap.data();
+  const size_t visible = gVisibilityMap.size();
+  const int nativeTerrain = run_.nativeTerrain;
+  uint8_t* const stepBytes = stepBytes_.get();
+  uint8_t* const walkKinds = walkKindOfCell_.get();
   for (size_t index = first; index < first + static_cast<size_t>(width); ++index) {
-    const type_map_cell& cell = map.cells[index];
+    const type_map_cell& cell = mapCells[index];
+    const bool wall = cell.terrainType == TERRAIN_ROCK || (cell.flags & CELL_BLOCKED);
     uint8_t step = 0;
-    if (cell.terrainType != TERRAIN_ROCK && !IsWater(cell) && !(cell.flags & CELL_BLOCKED) && !cell.IsEntry())
-      step |= kStepOpen;
+    if (!wall && !IsWater(cell) && !cell.IsEntry()) step |= kStepOpen;
     if (cell.roadType != 0) step |= kStepRoad;
-    if (cell.terrainType == TERRAIN_ROCK || (cell.flags & CELL_BLOCKED)) step |= kStepWall;
-    if (index < gVisibilityMap.size()) {
-      if (gVisibilityMap[index] & playerBit) step |= kStepExplored;
-      if (gVisibilityMap[index] & kGuardedBit) step |= kStepGuarded;
+    if (wall) step |= kStepWall;
+    if (index < visible) {
+      if (visibility[index] & playerBit) step |= kStepExplored;
+      if (visibility[index] & kGuardedBit) step |= kStepGuarded;
     }
-    stepBytes_[index] = step;
+    stepBytes[index] = step;
     // A walker's costs of a step out of the cell, as TileMoveCost weighs a straight one on foot (no
     // flight, no water walking): the terrain's, or 100 on the army's native ground unless it is cursed,
     // and with a road of a known kind ahead that road's. The special ground, which walks the cell's
     // covering list, is asked only on native ground.
     const int row =
         cell.terrainType >= 0 && cell.terrainType < MOVE_COST_ROWS ? cell.terrainType : MOVE_COST_ROWS;
-    const bool native = cell.terrainType == run_.nativeTerrain && cell.GetSpecialGround() != kCursedGround;
+    const bool native = cell.terrainType == nativeTerrain && cell.GetSpecialGround() != kCursedGround;
     const int road = cell.roadType >= 1 && cell.roadType <= 3 ? cell.roadType : 0;
-    walkKindOfCell_[index] = static_cast<uint8_t>(WalkKind(row, native, road));
+    walkKinds[index] = static_cast<uint8_t>(WalkKind(row, native, road));
   }
   stepRowFilled_[static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)] = 1;
 }
@@ -954,23 +951,33 @@ bool searchArray::RelaxNeighbour(const type_search_cell& from, Candidate& candid
 
 bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost,
                             bool entry, int x, int y, type_search_cell* stored) {
+  return RelaxRules<false>(from, candidate, direction, stepCost, entry, x, y, stored, nullptr);
+}
+
+template <bool kOpenGround>
+[[gnu::always_inline]] inline bool searchArray::RelaxRules(const type_search_cell& from, Candidate& candidate,
+                                                           int direction, int32_t stepCost, bool entry, int x,
+                                                           int y, type_search_cell* stored,
+                                                           int64_t* storedKey) {
   type_search_cell& c = candidate.cell;
+  const int32_t penalty = kOpenGround ? 0 : candidate.penalty;
   // 1. Sums in full width; nothing above the ceiling is stored.
   const int64_t newCost = static_cast<int64_t>(from.cost) + stepCost;
-  const int64_t newWeighted = static_cast<int64_t>(from.weightedCost) + candidate.penalty + stepCost;
+  const int64_t newWeighted = static_cast<int64_t>(from.weightedCost) + penalty + stepCost;
   if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted > SEARCH_COST_CEILING || newWeighted < 0) {
     limitReached = true;
     return false;
   }
   // 2. Inside the map and the search rectangle.
   if (x < rectX0 || y < rectY0 || x >= rectX1 || y >= rectY1) return false;
-  if (!stored) return false;
+  if (!kOpenGround && !stored) return false;
   if (c.score <= SEARCH_IMPASSABLE) return false;
 
   // 3. The predecessor, and the jump's hold on its origin.
   c.predecessor = from.position;
-  c.flags = (c.flags & ~SEARCH_FROM_STANDABLE) | (from.Has(SEARCH_STANDABLE) ? SEARCH_FROM_STANDABLE : 0);
-  if (c.Has(SEARCH_IN_JUMP)) {
+  const bool fromStandable = kOpenGround || from.Has(SEARCH_STANDABLE);
+  c.flags = (c.flags & ~SEARCH_FROM_STANDABLE) | (fromStandable ? SEARCH_FROM_STANDABLE : 0);
+  if (!kOpenGround && c.Has(SEARCH_IN_JUMP)) {
     if (c.Has(SEARCH_STANDABLE) && entry) return false;
     if (!from.Has(SEARCH_STANDABLE)) {
       c.predecessor = from.predecessor;
@@ -985,7 +992,7 @@ bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, 
   // 4. The value map's danger.
   const bool beyondToday = newCost > pointsToday;
   int32_t danger = 0;
-  if (!valueMap.empty()) {
+  if (!kOpenGround && !valueMap.empty()) {
     size_t index = (static_cast<size_t>(PositionLevel(c.position)) * static_cast<size_t>(height) +
                     static_cast<size_t>(y)) *
                        static_cast<size_t>(width) +
@@ -1037,9 +1044,12 @@ bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, 
   // expand. A full queue gives up that next entry.
   if (mapQueue.size() >= SEARCH_QUEUE_LIMIT) mapQueue.Take();
   mapQueue.Push(c);
-  if (!wasReached && c.Has(SEARCH_STANDABLE)) newlyReached.push_back(stored);
+  if (!wasReached && (kOpenGround || c.Has(SEARCH_STANDABLE))) newlyReached.push_back(stored);
   *stored = c;
-  NoteStored(stored);
+  if constexpr (kOpenGround)
+    *storedKey = key * 65536 + (SEARCH_COST_CEILING - newWeighted);
+  else
+    NoteStored(stored);
   return true;
 }
 

@@ -364,7 +364,7 @@ class searchArray {
   void RelaxOpenStep(const type_search_cell& cell, int direction, int32_t cost, int nx, int ny,
                      type_search_cell* stored);
   // The same in a run of ExpandOpenGround (no value map), from a cell where a walker stands and not in a
-  // jump: what RelaxInto does with such a step, without the rules that cannot apply to it.
+  // jump, by RelaxInto's rules with those that cannot apply to it left out when compiled.
   void RelaxOpenGround(const type_search_cell& cell, int direction, int32_t cost, int nx, int ny,
                        type_search_cell* stored, int64_t* storedKey);
   // A standing cell as the flood's neighbour test weighs it (standingKeys_).
@@ -386,6 +386,11 @@ class searchArray {
   // The same with the candidate's map column and row and its cell (null: none) found by the caller.
   bool RelaxInto(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost, bool entry,
                  int x, int y, type_search_cell* stored);
+  // RelaxInto's rules, once for both: kOpenGround for RelaxOpenGround's step (no penalty, no jump, no value
+  // map, a cell to store into), whose standing key it writes at storedKey.
+  template <bool kOpenGround>
+  bool RelaxRules(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost,
+                  bool entry, int x, int y, type_search_cell* stored, int64_t* storedKey);
   // A candidate that copies a cell, moved to a position.
   static Candidate CandidateAt(const type_search_cell& from, uint32_t position);
   int64_t KeyOf(int32_t score, int32_t danger, int32_t cost) const;

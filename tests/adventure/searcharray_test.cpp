@@ -370,8 +370,9 @@ TEST_F(PathSearch, ShortcutsLeaveTheCellsTheFullRulesLeave) {
 // entries, so that the full queue gives up entries and cells reached at their best are left waiting: open
 // ground crossed by roads and rivers, rock, blocked cells, monsters, unexplored patches and a gate on each
 // level near the hero. Each map is searched whole, and stopped at a target then resumed (the flood's keys
-// are made again from the stored cells), and once over a rectangle of the map; by a walker in the modes
-// that go through gates and in the screen's mode.
+// are made again from the stored cells), once over a rectangle of the map, and whole by a search object
+// that ran a flood of another mode and day from elsewhere just before; by a walker in the modes that go
+// through gates and in the screen's mode.
 TEST_F(PathSearch, WideFloodsLeaveTheCellsTheFullRulesLeave) {
   std::mt19937 random(3491);
   const int size = 96;
@@ -409,12 +410,23 @@ TEST_F(PathSearch, WideFloodsLeaveTheCellsTheFullRulesLeave) {
     const int32_t limit = round % 3 == 2 ? 4000 : SEARCH_LIMIT_COMPUTER;
     const uint32_t target = At(static_cast<int>(random() % size), static_cast<int>(random() % size), 1);
     SCOPED_TRACE("round " + std::to_string(round) + " mode " + std::to_string(mode));
-    for (int kind = 0; kind < 3; ++kind) {
-      SCOPED_TRACE(kind == 0 ? "whole" : kind == 1 ? "stopped and resumed" : "a rectangle");
+    for (int kind = 0; kind < 4; ++kind) {
+      SCOPED_TRACE(kind == 0   ? "whole"
+                   : kind == 1 ? "stopped and resumed"
+                   : kind == 2 ? "a rectangle"
+                               : "whole after another flood");
       searchArray shortcut, full;
       full.fullRules = true;
+      if (kind == 3) {
+        ASSERT_TRUE(shortcut.AllocateCells());
+        shortcut.SearchFromHero(hero, At(hx - 20, hy + 15, 1), NO_POSITION, SEARCH_LIMIT_COMPUTER, false,
+                                mode == SEARCH_MODE_PATH ? SEARCH_MODE_THREAT : SEARCH_MODE_PATH, points / 2,
+                                false);
+      }
       for (searchArray* search : {&shortcut, &full}) {
-        ASSERT_TRUE(search->AllocateCells());
+        if (kind != 3 || search == &full) {
+          ASSERT_TRUE(search->AllocateCells());
+        }
         if (kind == 2) {
           search->rectX0 = hx - 25;
           search->rectY0 = hy - 18;
