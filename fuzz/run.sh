@@ -5,10 +5,10 @@ build=${1:-build/fuzz}
 seconds=${FUZZ_SECONDS:-30}
 corpus="$build/corpus"
 "$build/make_fuzz_seeds" "$corpus"
-# The targets that keep a game, a battle or the user folder across inputs: each of the first 16 inputs of
-# the corpus (the seeds, and what earlier runs kept) must leave the same after the others as alone before
-# the target runs.
-reset_checked="savegame_fuzz resume_fuzz transfer_fuzz battleseq_fuzz"
+# The targets that keep a game, a battle, a map or the user folder across inputs: each of the first 16
+# inputs of the corpus (the seeds, and what earlier runs kept) must leave the same after the others as
+# alone before the target runs.
+reset_checked="savegame_fuzz resume_fuzz transfer_fuzz battleseq_fuzz map_fuzz"
 for target in $(cat "$(dirname "$0")/targets.txt"); do
   mkdir -p "$corpus/$target"
   if [[ " $reset_checked " == *" $target "* ]]; then

@@ -30,32 +30,8 @@ type_game& EmptyRunning() {
   return running;
 }
 
-// One file in memory for the bytes read, used again by every input: a new file per read costs its pages
-// afresh.
-int ReusedFile(int& fd) {
-  if (fd < 0) fd = memfd_create("saved-game", 0);
-  if (fd < 0) abort();
-  return fd;
-}
-
-gzFile OpenBytes(const uint8_t* data, size_t size) {
-  static int fd = -1;
-  ReusedFile(fd);
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-    if (n <= 0) abort();
-    done += static_cast<size_t>(n);
-  }
-  if (ftruncate(fd, static_cast<off_t>(size)) != 0) abort();
-  lseek(fd, 0, SEEK_SET);
-  gzFile stream = gzdopen(dup(fd), "rb");
-  if (!stream) abort();
-  return stream;
-}
-
 bool LoadBytes(type_game& game, const uint8_t* data, size_t size) {
-  gzFile stream = OpenBytes(data, size);
+  gzFile stream = fuzzsupport::ReusedReadStream(data, size);
   std::string error;
   bool loaded = game.ReadGame(stream, &error) == 0;
   gzclose(stream);
