@@ -4,21 +4,25 @@
 // both ways, the grail lies on the map.
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
+#include <zlib.h>
 
 #include "block_cache.h"
 #include "base/gz_stream.h"
+#include "fuzz_support.h"
 #include "base/random.h"
 #include "game/artifact.h"
 #include "game/game.h"
 #include "game/gamestart.h"
 #include "game/herotables.h"
+#include "game/quest.h"
+#include "input_digest.h"
 #include "support/map_fixture.h"
 
 namespace {
 
-std::string gMapBytes;
+const uint8_t* gMapData = nullptr;
+size_t gMapSize = 0;
 
 void Check(bool holds) {
   if (!holds) abort();
@@ -60,10 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int a = 0; a < ARTIFACT_COUNT; ++a) gArtifactTable[a].artifactClass = 1 << (a % 5);
     return OpenSampleMasks();
   }();
+  fuzzsupport::InputDigest digest(data, size);
   if (!ready || size < 1) return 0;
-  auto game = std::make_unique<type_game>();
-  gpGame = game.get();
+  // The game is made afresh in the same memory every input: a new allocation of it faults in its pages
+  // afresh, which cost more than the start under test.
+  type_game* game = &fuzzsupport::Fresh<type_game>();
+  gpGame = game;
   gMapSizeSet = 0;
+  // The quests' message numbers come from a pool that lives as long as the program, across games: each
+  // input starts from a full one, as the first game of a run does.
+  ResetQuestMessagePoolForTests();
   SRand(data[0]);
   game->ResetForNewGame();
   for (int p = 0; p < MAX_PLAYERS; ++p) {
@@ -71,15 +81,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game->setup.townChoice[p] = p;
   }
   SetCurrentPlayer(0);
-  gMapBytes.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+  gMapData = data + 1;
+  gMapSize = size - 1;
   int result = StartNewGameWith("fuzz.z8m", nullptr, [] {
-    return ReadBytesWith(gMapBytes, [](GzReader& in) { return gpGame->ReadMapFile(in); });
+    gzFile stream = fuzzsupport::ReusedReadStream(gMapData, gMapSize);
+    GzReader in(stream, "map bytes");
+    int read = gpGame->ReadMapFile(in);
+    gzclose(stream);
+    return read;
   });
   if (result == 0) {
     SelectFirstHumanPlayer();
     CheckGame(*game);
   } else {
     Check(game->towns.empty() && game->map.cells.empty() && gStartingNewGame == 0);
+  }
+  // What the start left: its result, and the started game as its saved form holds it.
+  digest.Add(result);
+  if (result == 0 && digest.Wanted()) {
+    std::string bytes;
+    digest.Add(fuzzsupport::SavedBytes(*game, bytes));
+    digest.Add(bytes);
   }
   gpGame = nullptr;
   return 0;
