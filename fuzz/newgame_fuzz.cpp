@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <zlib.h>
 
 #include "block_cache.h"
 #include "base/gz_stream.h"
@@ -21,8 +20,7 @@
 
 namespace {
 
-const uint8_t* gMapData = nullptr;
-size_t gMapSize = 0;
+std::string gMapBytes;
 
 void Check(bool holds) {
   if (!holds) abort();
@@ -66,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   fuzzsupport::InputDigest digest(data, size);
   if (!ready || size < 1) return 0;
-  // The game is made afresh in the same memory every input: a new allocation of it faults in its pages
-  // afresh, which cost more than the start under test.
+  // The game is made afresh in the same memory every input, as the other game targets make theirs.
   type_game* game = &fuzzsupport::Fresh<type_game>();
   gpGame = game;
   gMapSizeSet = 0;
@@ -81,14 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game->setup.townChoice[p] = p;
   }
   SetCurrentPlayer(0);
-  gMapData = data + 1;
-  gMapSize = size - 1;
+  gMapBytes.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
   int result = StartNewGameWith("fuzz.z8m", nullptr, [] {
-    gzFile stream = fuzzsupport::ReusedReadStream(gMapData, gMapSize);
-    GzReader in(stream, "map bytes");
-    int read = gpGame->ReadMapFile(in);
-    gzclose(stream);
-    return read;
+    return ReadBytesWith(gMapBytes, [](GzReader& in) { return gpGame->ReadMapFile(in); });
   });
   if (result == 0) {
     SelectFirstHumanPlayer();
