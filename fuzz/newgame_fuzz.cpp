@@ -96,5 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     digest.Add(bytes);
   }
   gpGame = nullptr;
+  fuzzsupport::Release<type_game>();
   return 0;
 }
