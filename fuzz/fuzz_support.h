@@ -70,14 +70,43 @@ inline void UseTemporaryHome(const char* prefix) {
 // A record made fresh for an input in the same memory every time: the game, the combat manager and the
 // search array are large, and a new allocation of each for every input costs far more in fresh pages than
 // the parsers under test do. What the previous input left is destroyed first, as a new object's would be.
-// A target that needs two of a kind at once gives each its own slot.
+// A target that needs two of a kind at once gives each its own slot. Release it before the input ends: the
+// engine runs an input whose allocations outlive it a second time to look for a leak.
+template <typename T, int Slot = 0>
+struct FreshSlot {
+  alignas(T) static inline unsigned char storage[sizeof(T)];
+  static inline T* made = nullptr;
+};
+
+template <typename T, int Slot = 0>
+void Release() {
+  if (FreshSlot<T, Slot>::made) FreshSlot<T, Slot>::made->~T();
+  FreshSlot<T, Slot>::made = nullptr;
+}
+
 template <typename T, int Slot = 0>
 T& Fresh() {
-  alignas(T) static unsigned char storage[sizeof(T)];
-  static T* made = nullptr;
-  if (made) made->~T();
-  made = new (storage) T();
-  return *made;
+  Release<T, Slot>();
+  FreshSlot<T, Slot>::made = new (FreshSlot<T, Slot>::storage) T();
+  return *FreshSlot<T, Slot>::made;
+}
+
+// A read stream over the bytes, through one file in memory used again by every call: a new file per
+// input costs its pages afresh. The caller closes the stream before the next call.
+inline gzFile ReusedReadStream(const uint8_t* data, size_t size) {
+  static const int fd = memfd_create("input-bytes", 0);
+  if (fd < 0) abort();
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+    if (n <= 0) abort();
+    done += static_cast<size_t>(n);
+  }
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) abort();
+  lseek(fd, 0, SEEK_SET);
+  gzFile stream = gzdopen(dup(fd), "rb");
+  if (!stream) abort();
+  return stream;
 }
 
 // A read stream over the bytes, through one file in memory used again by every call: a new file per
@@ -175,6 +204,9 @@ struct BattleManagers {
     gpSearchArray = nullptr;
     gpCombatManager = nullptr;
     gpGame = nullptr;
+    Release<searchArray>();
+    Release<combatManager>();
+    Release<type_game>();
   }
   BattleManagers(const BattleManagers&) = delete;
   BattleManagers& operator=(const BattleManagers&) = delete;

@@ -4,16 +4,18 @@
 // both ways, the grail lies on the map.
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "block_cache.h"
 #include "base/gz_stream.h"
+#include "fuzz_support.h"
 #include "base/random.h"
 #include "game/artifact.h"
 #include "game/game.h"
 #include "game/gamestart.h"
 #include "game/herotables.h"
+#include "game/quest.h"
+#include "input_digest.h"
 #include "support/map_fixture.h"
 
 namespace {
@@ -60,10 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int a = 0; a < ARTIFACT_COUNT; ++a) gArtifactTable[a].artifactClass = 1 << (a % 5);
     return OpenSampleMasks();
   }();
+  fuzzsupport::InputDigest digest(data, size);
   if (!ready || size < 1) return 0;
-  auto game = std::make_unique<type_game>();
-  gpGame = game.get();
+  // The game is made afresh in the same memory every input, as the other game targets make theirs.
+  type_game* game = &fuzzsupport::Fresh<type_game>();
+  gpGame = game;
   gMapSizeSet = 0;
+  // The quests' message numbers come from a pool that lives as long as the program, across games: each
+  // input starts from a full one, as the first game of a run does.
+  ResetQuestMessagePoolForTests();
   SRand(data[0]);
   game->ResetForNewGame();
   for (int p = 0; p < MAX_PLAYERS; ++p) {
@@ -81,6 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     Check(game->towns.empty() && game->map.cells.empty() && gStartingNewGame == 0);
   }
+  // What the start left: its result, and the started game as its saved form holds it.
+  digest.Add(result);
+  if (result == 0 && digest.Wanted()) {
+    std::string bytes;
+    digest.Add(fuzzsupport::SavedBytes(*game, bytes));
+    digest.Add(bytes);
+  }
   gpGame = nullptr;
+  fuzzsupport::Release<type_game>();
   return 0;
 }

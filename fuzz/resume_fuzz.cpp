@@ -70,5 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gpAdvManager = nullptr;
   gNetworkGame = 0;
   gpGame = nullptr;
+  fuzzsupport::Release<type_game>();
   return 0;
 }

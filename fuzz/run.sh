@@ -8,7 +8,7 @@ corpus="$build/corpus"
 # The targets that keep a game, a battle, a map or the user folder across inputs: each of the first 16
 # inputs of the corpus (the seeds, and what earlier runs kept) must leave the same after the others as
 # alone before the target runs.
-reset_checked="savegame_fuzz resume_fuzz transfer_fuzz battleseq_fuzz map_fuzz"
+reset_checked="savegame_fuzz resume_fuzz transfer_fuzz battleseq_fuzz map_fuzz newgame_fuzz"
 for target in $(cat "$(dirname "$0")/targets.txt"); do
   mkdir -p "$corpus/$target"
   if [[ " $reset_checked " == *" $target "* ]]; then
