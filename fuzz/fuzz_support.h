@@ -109,24 +109,6 @@ inline gzFile ReusedReadStream(const uint8_t* data, size_t size) {
   return stream;
 }
 
-// A read stream over the bytes, through one file in memory used again by every call: a new file per
-// input costs its pages afresh. The caller closes the stream before the next call.
-inline gzFile ReusedReadStream(const uint8_t* data, size_t size) {
-  static const int fd = memfd_create("input-bytes", 0);
-  if (fd < 0) abort();
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-    if (n <= 0) abort();
-    done += static_cast<size_t>(n);
-  }
-  if (ftruncate(fd, static_cast<off_t>(size)) != 0) abort();
-  lseek(fd, 0, SEEK_SET);
-  gzFile stream = gzdopen(dup(fd), "rb");
-  if (!stream) abort();
-  return stream;
-}
-
 // The game's saved bytes (stored, as the test writers' SaveGameBytes gives them), through one file in
 // memory used again by every call: a new file per write costs its pages afresh. The game must be the
 // running one (gpGame).
