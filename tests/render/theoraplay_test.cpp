@@ -164,6 +164,12 @@ TEST_F(TheoraTest, DecodersRunSideBySideAndAStoppedOnesWorkerServesTheNext) {
 // A child made by fork has none of the parent's kept workers: it decodes with workers of its own, and
 // its exit ends them with nothing left over.
 TEST_F(TheoraTest, AForkedChildDecodesWithWorkersOfItsOwn) {
+#if defined(__SANITIZE_THREAD__)
+  // The thread checker cannot follow a thread started in the child of a process that had threads: it ends
+  // such a child at its first thread. The forked case is the death tests' of the other builds.
+  GTEST_SKIP()
+      << "a thread started after a fork of a threaded process is not supported by the thread checker";
+#endif
   OggClipSpec spec;
   spec.frames = 5;
   spec.audioRate = 0;
