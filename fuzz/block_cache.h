@@ -119,7 +119,8 @@ inline void* AllocateArray(size_t size) {
   if (size > SIZE_MAX / 2) throw std::bad_alloc();
   const size_t total = size + kArrayHeader;
   size_t kept = 0;
-  char* base = total >= kLargeBlock ? static_cast<char*>(Take(gArrays, total, total + total / 8, kept)) : nullptr;
+  char* base =
+      total >= kLargeBlock ? static_cast<char*>(Take(gArrays, total, total + total / 8, kept)) : nullptr;
   if (!base) {
     base = static_cast<char*>(malloc(total));
     if (!base) throw std::bad_alloc();
@@ -133,7 +134,9 @@ inline void* AllocateArray(size_t size) {
 inline void ReleaseArray(void* array) {
   if (!array) return;
   char* base = static_cast<char*>(array) - kArrayHeader;
-  if (IsKept(gArrays, base)) ReportBadFree("operator delete[]", array, "an array already freed (double free)");
+  if (IsKept(gArrays, base)) {
+    ReportBadFree("operator delete[]", array, "an array already freed (double free)");
+  }
   const bool owned = __sanitizer_get_ownership(base) != 0;
   if (owned && __asan_address_is_poisoned(base) &&
       ArrayMark(base) == (kArrayMark ^ reinterpret_cast<uintptr_t>(base))) {
@@ -146,7 +149,8 @@ inline void ReleaseArray(void* array) {
   }
   if (owned) ReportBadFree("operator delete[]", array, "an address inside a block that new[] did not make");
   if (__sanitizer_get_ownership(array)) {
-    ReportBadFree("operator delete[]", array, "a block made by operator new or malloc (alloc-dealloc-mismatch)");
+    ReportBadFree("operator delete[]", array,
+                  "a block made by operator new or malloc (alloc-dealloc-mismatch)");
   }
   // Not a live block at all: the sanitizer tells a double free of an array it was given back from a free
   // of an address it never made.
