@@ -11,7 +11,8 @@
 // block lives, that marks it as made by new[]: a block freed in the wrong form is still reported. delete[]
 // of a block that new[] did not make is reported here with the block's history; delete or free() of an
 // array is a free of an address inside a block, which the sanitizer reports. A kept array block may be up
-// to an eighth larger than asked for: the rest stays poisoned, so a read past the array is still reported.
+// to an eighth larger than asked for: the rest stays poisoned, so a read past the array is still reported
+// (as a use of poisoned memory, as a read before the array or of a kept block is).
 #pragma once
 
 #include <malloc.h>
