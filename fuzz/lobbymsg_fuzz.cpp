@@ -114,5 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gpRemoteSession = nullptr;
   gNetworkGame = 0;
   gLocalNetPlayer = LocalNetPlayer{};
+  // The game is let go of before the input ends, as fuzz_support.h asks: what it holds would otherwise
+  // outlive the input and count as a leak to the engine, which then runs the input again to look for one.
+  gpGame = nullptr;
+  fuzzsupport::Release<type_game>();
   return 0;
 }

@@ -24,6 +24,10 @@ inline void UseOffscreenGraphics() {
   const std::filesystem::path started = std::filesystem::current_path();
   std::string error;
   if (!home || chdir(home) != 0 || !WriteStartupHdAssets(".", {"EN"}, {2}, error)) abort();
+  // Mesa's software rasterizer otherwise hands each drawing to a pool of threads, one a core, and waits
+  // for them: the few small drawings of an input cost more in waking and waiting than in drawing. The
+  // pictures are the same drawn by the fuzzing thread alone; a value in the environment still wins.
+  setenv("LP_NUM_THREADS", "0", 0);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("ARDENT_HEADLESS", "1", 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) abort();
