@@ -4,10 +4,8 @@
 # other machine, its picture taken while it waits (800 and 1066 wide, the pointer resting beside the
 # dialog) and its state dumped; each wait ends by itself once the other machine answered, and the map
 # goes on. The pictures are compared with their references in tests/pictures (ardent_pictures check); one
-# that differs is written, with its reference and the difference, into the failures folder. The waits of a
-# group open in turn in one program start at one width, each on the new game loaded afresh: the waits in a
-# game (ready, level, battle) and those of joining one (connect, join, transfer, square), each at 800 and
-# at 1066 wide, are a group each (the functions group_<Name> below), one ctest entry a group:
+# that differs is written, with its reference and the difference, into the failures folder. A wait at both
+# widths is a group (the functions group_<Name> below), one ctest entry a group:
 #
 #   screens_netwait_test.sh <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references>
 #                           <failures> <group>
@@ -39,21 +37,20 @@ unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 
 # The picture is taken by the script while the wait goes on (the transfer's loop takes no input, so the
 # tool's own picture comes once it is over); the dump follows the script.
-waits() {  # width wait...: the waits opened in turn in one start, pictured and dumped
-  local width=$1 args=() wait name dump names=()
-  shift
-  for wait in "$@"; do
-    name=netwait_${wait}_$width
-    printf 'move 400 560\nwait 1200\nshot %s\n' "$work/$name.png" > "$work/$name.script"
-    args+=(--open "netwait:$wait,0,6000" --script "$name.script" --shot "$name.after.png" --dump "$name.txt")
-  done
-  name=netwait_${1}_$width
-  (cd "$work" && "$screens" "$work/$name" --data "$set" --save start.gm1 --width "$width" "${args[@]}" \
-    > "$work/$name.log" 2>&1) || fail "ardent_screens --open $* ended with $?: $(tail -20 "$work/$name.log")"
-  for wait in "$@"; do
-    name=netwait_${wait}_$width
-    [ -s "$work/$name.png" ] || fail "no picture of $wait"
-    dump=$work/$name.txt
+run() {  # name width what
+  printf 'move 400 560\nwait 1200\nshot %s\n' "$work/$1.png" > "$work/$1.script"
+  (cd "$work" && "$screens" "$work/$1" --data "$set" --save start.gm1 --width "$2" --open "$3" \
+    --script "$1.script" --shot "$1.after.png" --dump "$1.txt" > "$work/$1.log" 2>&1) ||
+    fail "ardent_screens --open $3 ended with $?: $(tail -20 "$work/$1.log")"
+  [ -s "$work/$1.png" ] || fail "no picture of $3"
+}
+
+# both_widths <wait>: the wait opened, pictured and dumped at 800 and 1066 wide.
+both_widths() {
+  local wait=$1 width dump names=()
+  for width in 800 1066; do
+    run "netwait_${wait}_$width" "$width" "netwait:$wait,0,6000"
+    dump=$work/netwait_${wait}_$width.txt
     case $wait in
       connect)
         # Its creature is drawn at random: the dump names one, the picture is kept but not compared.
@@ -64,23 +61,32 @@ waits() {  # width wait...: the waits opened in turn in one start, pictured and 
       *)
         grep -q "^creature sprite=cpkman.def " "$dump" || fail "$wait: the creature: $(grep '^creature' "$dump")" ;;
     esac
-    names+=("$name")
+    names+=("netwait_${wait}_$width")
   done
   [ ${#names[@]} = 0 ] && return 0
   "$pictures" check "$refs" "$work" "$failures" "${names[@]}" ||
     fail "the pictures differ from their references (see $failures)"
 }
-group_InGameAt800() {
-  waits 800 ready level battle
+group_Ready() {
+  both_widths ready
 }
-group_InGameAt1066() {
-  waits 1066 ready level battle
+group_Level() {
+  both_widths level
 }
-group_JoiningAt800() {
-  waits 800 connect join transfer square
+group_Battle() {
+  both_widths battle
 }
-group_JoiningAt1066() {
-  waits 1066 connect join transfer square
+group_Connect() {
+  both_widths connect
+}
+group_Join() {
+  both_widths join
+}
+group_Transfer() {
+  both_widths transfer
+}
+group_Square() {
+  both_widths square
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"
