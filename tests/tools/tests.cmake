@@ -149,7 +149,8 @@ add_test(NAME Tools.ScreensPressesTheTownsBuildings
           $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensPressesTheTownsBuildings)
 # The kingdom overview through the screens tool: both pages at two widths, the paging keys, a town's
-# portrait that the map opens and a hero's portrait that opens the hero screen; a page or view to an entry.
+# portrait that the map opens and a hero's portrait that opens the hero screen; a width's windows (one
+# program start) to an entry.
 ardent_add_script_groups(Tools.ScreensOpensTheKingdomOverview ${CMAKE_CURRENT_LIST_DIR}/screens_kingdom_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/kingdom)
