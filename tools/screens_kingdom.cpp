@@ -47,7 +47,9 @@ bool OpenKingdom(const std::string& what, std::string& error) {
   gOpened = "none";
   gHeroScreen = gKingdomOverviewServices.openHeroScreen;
   gKingdomOverviewServices.openHeroScreen = WatchedHeroScreen;
-  gTownScreen = gAdvCommandServices.townScreen;
+  // The map's town service keeps the watcher after the overview (the town opens once it is gone), so a
+  // later overview of the same run finds the watcher there and keeps the service it wraps.
+  if (gAdvCommandServices.townScreen != WatchedTownScreen) gTownScreen = gAdvCommandServices.townScreen;
   gAdvCommandServices.townScreen = WatchedTownScreen;
   // The button's release, handled by the map from its own dispatch.
   gpManagerChain->current = gpAdvManager;

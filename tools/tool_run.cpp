@@ -66,6 +66,7 @@ bool ResolveProgramRunPaths(ProgramRunOptions& o, std::string& userScript, std::
   std::error_code ec;
   for (std::string* path : {&o.save, &o.script, &o.shot, &o.dump, &o.data})
     if (!path->empty()) *path = fs::absolute(*path, ec).string();
+  for (std::string& path : o.moreSaves) path = fs::absolute(path, ec).string();
   if (!o.script.empty() && !ReadFileBounded(o.script, kScriptLimit, userScript)) {
     error = "cannot read the script " + o.script;
     return false;
@@ -88,14 +89,22 @@ int RunProgramOnSavedGame(const char* tool, char* argv0, const ProgramRunOptions
   std::error_code ec;
   const std::string home = fs::current_path().string() + "/home";
   const std::string user = home + "/Documents/Tavrune/Ardentfall - ZE Zaziziz";
-  const std::string saveName = SavedGameName(o);
   fs::create_directories(user + "/pref/games", ec);
-  // A run that starts at the main menu takes no saved game along.
-  if (ec || (!o.save.empty() && !fs::copy_file(o.save, user + "/pref/games/" + saveName,
-                                               fs::copy_options::overwrite_existing, ec))) {
-    fprintf(stderr, "%s: cannot copy %s into the games folder: %s\n", tool, o.save.c_str(),
-            ec.message().c_str());
+  if (ec) {
+    fprintf(stderr, "%s: cannot make the games folder: %s\n", tool, ec.message().c_str());
     return 1;
+  }
+  // A run that starts at the main menu takes no saved game along.
+  std::vector<std::string> saves;
+  if (!o.save.empty()) saves.push_back(o.save);
+  saves.insert(saves.end(), o.moreSaves.begin(), o.moreSaves.end());
+  for (const std::string& save : saves) {
+    if (!fs::copy_file(save, user + "/pref/games/" + fs::path(save).filename().string(),
+                       fs::copy_options::overwrite_existing, ec)) {
+      fprintf(stderr, "%s: cannot copy %s into the games folder: %s\n", tool, save.c_str(),
+              ec.message().c_str());
+      return 1;
+    }
   }
   const std::string resolution = o.hd ? std::to_string(o.width * 6 / 5) + "x720" : std::to_string(o.width) + "x600";
   const std::string config =

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct ProgramRunOptions {
   std::string folder;
   std::string save;    // the saved game to copy into the games folder; empty for none
+  std::vector<std::string> moreSaves;  // further saved games copied beside it, loaded later in the run
   std::string data;    // a folder holding a data set already written; empty: write the sample set
   std::string script;  // the user's script file, empty for none
   std::string shot;    // PNG of the screen, empty for none

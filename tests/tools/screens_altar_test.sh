@@ -6,8 +6,10 @@
 #
 #   screens_altar_test.sh <sample data set> <ardent_screens> <worldtool> <group>
 #
-# The windows at 800 wide with what they leave the hero, the same at 1066, and the world tool's rules with
-# the refused openers are a group each (the functions group_<Name> below), one ctest entry a group.
+# The windows at 800 wide with what they leave the hero, the same at 1066 (the windows of a width open in
+# turn in one program start, screens_run.sh, each on the new game loaded afresh), and the world tool's
+# rules with the refused openers are a group each (the functions group_<Name> below), one ctest entry a
+# group.
 # ARDENT_SCREENS_KEEP=<folder> keeps the pictures there to be looked at.
 set -u
 set=$(realpath "$1") screens=$(realpath "$2") tool=$(realpath "$3") group=$4
@@ -30,17 +32,27 @@ expect() {  # expected output, then the command's arguments
   "$tool" newgame "$work/Amberfield.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
   fail "newgame: $(tail -3 "$work/newgame.log")"
 
-run() {  # name width what script-before-Escape
-  printf '%b' "move 400 300\nwait 200\n$4shot $work/$1_open.png\ndump $work/$1_open.txt\nkey escape\nsettle\nwait 500\n" \
-    > "$work/$1.script"
-  (cd "$work" && "$screens" "$work/$1" --data "$set" --save start.gm1 --width "$2" --open "$3" \
-    --script "$1.script" --shot "$1.png" --dump "$1.txt" > "$work/$1.log" 2>&1) ||
-    fail "ardent_screens --open $3 ended with $?: $(tail -20 "$work/$1.log")"
-  [ -s "$work/$1_open.png" ] || fail "no picture of $3"
-  grep -q "^widget=" "$work/$1_open.txt" || fail "$3: no widgets while it was up: $(head -3 "$work/$1_open.txt")"
-  grep -qx "result=0\|result=30722" "$work/$1.txt" || fail "$3 not closed by Escape: $(head -3 "$work/$1.txt")"
-  grep -q "^experience=" "$work/$1.txt" && grep -q "^resources=" "$work/$1.txt" ||
-    fail "$3: the hero after the window: $(cat "$work/$1.txt")"
+. "$(dirname "$0")/screens_run.sh"
+# Each window looked at and dumped while it is up, then closed with Escape: run WIDTH {NAME WHAT
+# SCRIPT-BEFORE-ESCAPE}... opens them in turn in one program start, then checks each.
+run() {
+  local width=$1 windows=() names=() whats=() i
+  shift
+  while [ $# -ge 3 ]; do
+    windows+=("$1" "$2" start.gm1
+      "move 400 300\nwait 200\n$3shot $work/$1_open.png\ndump $work/$1_open.txt\nkey escape\nsettle\nwait 500\n")
+    names+=("$1") whats+=("$2")
+    shift 3
+  done
+  screens_run "$width" "${windows[@]}"
+  for i in "${!names[@]}"; do
+    set -- "${names[$i]}" "${whats[$i]}"
+    [ -s "$work/$1_open.png" ] || fail "no picture of $2"
+    grep -q "^widget=" "$work/$1_open.txt" || fail "$2: no widgets while it was up: $(head -3 "$work/$1_open.txt")"
+    grep -qx "result=0\|result=30722" "$work/$1.txt" || fail "$2 not closed by Escape: $(head -3 "$work/$1.txt")"
+    grep -q "^experience=" "$work/$1.txt" && grep -q "^resources=" "$work/$1.txt" ||
+      fail "$2: the hero after the window: $(cat "$work/$1.txt")"
+  done
 }
 army() { awk -F'count=' '/^slot=/ && !/kind=-1/ { n += $2 } END { print n + 0 }' "$1"; }
 
@@ -72,30 +84,29 @@ keep() {
 }
 
 group_At800() {
-  run altar 800 altar:first ''
+  # The altar; the transformer: move the whole army over (its button), transform twice, leave; the hill
+  # fort: "a" upgrades what the treasury pays for.
+  run 800 altar altar:first '' \
+    skeletons skeletons:first 'click 278 499\nwait 100\nclick 401 499\nwait 100\nclick 401 499\nwait 100\n' \
+    hillfort hillfort:first 'key a\nwait 200\n'
   grep -q "^mode=[01] total=0$" "$work/altar_open.txt" || fail "the altar's mode: $(grep '^mode=' "$work/altar_open.txt")"
   [ "$(grep -c '^worn=\|^pack=' "$work/altar.txt")" = "$(grep -c '^worn=\|^pack=' "$work/altar_open.txt")" ] ||
     fail "closing the altar changed the hero's artifacts"
 
-  # The transformer: move the whole army over (its button), transform twice, leave: every creature is a
-  # skeleton, in one stack, and none is lost.
+  # After the transformer every creature is a skeleton, in one stack, and none is lost.
   before=$(army "$work/altar.txt")
-  run skeletons 800 skeletons:first 'click 278 499\nwait 100\nclick 401 499\nwait 100\nclick 401 499\nwait 100\n'
   [ "$(army "$work/skeletons.txt")" = "$before" ] || fail "creatures lost: $before before, $(army "$work/skeletons.txt") after"
   [ "$(grep '^slot=' "$work/skeletons.txt" | grep -vc 'kind=-1')" = 1 ] ||
     fail "the skeletons came back in one stack: $(grep '^slot=' "$work/skeletons.txt")"
   grep -q "^slot=[0-6] kind=56 " "$work/skeletons.txt" || fail "no skeletons: $(grep '^slot=' "$work/skeletons.txt")"
 
-  # The hill fort: "a" upgrades what the treasury pays for; the dump shows the resources after.
-  run hillfort 800 hillfort:first 'key a\nwait 200\n'
+  # The hill fort's dump shows the resources after.
   [ "$(army "$work/hillfort.txt")" = "$before" ] || fail "the hill fort changed the army's size"
   keep
 }
 
 group_At1066() {
-  run altar1066 1066 altar:first ''
-  run skeletons1066 1066 skeletons:first ''
-  run hillfort1066 1066 hillfort:first ''
+  run 1066 altar1066 altar:first '' skeletons1066 skeletons:first '' hillfort1066 hillfort:first ''
   keep
   refused_by_words university:first
   refused university:first,0,0,0

@@ -23,21 +23,27 @@ export ARDENT_SKIP_LOGOS=1
   "$tool" newgame "$work/all.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
   fail "newgame: $(tail -3 "$work/newgame.log")"
 
-run() {  # name, what, script text, extra options
-  local name=$1 what=$2 script=$3
-  shift 3
-  printf '%b' "$script" > "$work/$name.script"
-  (cd "$work" && "$screens" "$work/run-$name" --data "$set" --save start.gm1 --open "$what" \
-    --script "$name.script" --dump "$name.txt" "$@" > "$work/$name.log" 2>&1)
+# The windows, each with its name, what opens it and its script, open in turn in one program start on the
+# new game loaded afresh each time (the tool's --open after --open): the run's folder is run-NAME of the
+# first, where the scripts' own dumps land; each window leaves NAME.txt and NAME.png.
+run() {  # {name what script}...
+  local args=() first=$1
+  while [ $# -ge 3 ]; do
+    printf '%b' "$3" > "$work/$1.script"
+    args+=(--open "$2" --script "$1.script" --dump "$1.txt" --shot "$1.png")
+    shift 3
+  done
+  (cd "$work" && "$screens" "$work/run-$first" --data "$set" --save start.gm1 "${args[@]}" > "$work/$first.log" 2>&1)
   code=$?
-  [ $code = 0 ] || fail "ardent_screens --open $what ended with $code: $(tail -20 "$work/$name.log")"
+  [ $code = 0 ] || fail "ardent_screens ${args[*]} ended with $code: $(tail -20 "$work/$first.log")"
 }
 line() { sed -n "s/^$2=//p" "$work/$1"; }
 
 # The town screen: the hero's rows 0:10,2:8. The second stack goes to the garrison's slot 2; then the
 # first, its only one, pointed at the garrison's empty slot 3 and pressed.
 run town town:first 'click 396 515\nclick 458 419\nclick 334 515\nmove 520 419\nsettle\nwait 100\ndump pointed.txt\nclick 520 419\nsettle\nwait 100\ndump pressed.txt\nkey escape\nstage map\ndump after.txt\nopen town:first\nstage town\n' \
-  --shot town_target.png
+  garrison garrison:first,31,4,0 'click 370 356\nclick 370 260\nclick 246 260\nclick 308 356\nsettle\nwait 100\n' \
+  join join:first,20,7 'move 246 260\nsettle\nwait 100\ndump offer.txt\nclick 246 260\nclick 432 356\nsettle\nwait 100\n'
 mv "$work/run-town/pointed.txt" "$work/run-town/pressed.txt" "$work/run-town/after.txt" "$work/" ||
   fail "the script's dumps are missing"
 pointed="$work/pointed.txt" pressed="$work/pressed.txt"
@@ -61,16 +67,13 @@ grep -q "^changed=town:1 28:40,-1:0,2:8," "$after" || fail "the garrison: $(grep
 # The map's neutral garrison at (31, 4) on the surface (20:15, 21:3) and the first hero (30:12, -, 31:4):
 # the hero's third slot goes to the garrison's empty third slot; the garrison's stacks, not the player's,
 # only get selected.
-run garrison garrison:first,31,4,0 'click 370 356\nclick 370 260\nclick 246 260\nclick 308 356\nsettle\nwait 100\n' \
-  --shot garrison.png
 [ "$(line garrison.txt upper)" = "20:15,21:3,31:4,-1:0,-1:0,-1:0,-1:0" ] || fail "the garrison after the move: $(line garrison.txt upper)"
 [ "$(line garrison.txt lower)" = "30:12,-1:0,-1:0,-1:0,-1:0,-1:0,-1:0" ] || fail "the hero after the move: $(line garrison.txt lower)"
 [ "$(line garrison.txt selected)" = "none,-2" ] || fail "the press on the hero's empty slot left: $(grep '^selected' "$work/garrison.txt")"
 grep -q "^widget=203 .* text=Garrison$" "$work/garrison.txt" || fail "the garrison window's title: $(grep '^widget=203' "$work/garrison.txt")"
 
 # Seven creatures of kind 20 offering to join: taken into the hero's empty slot 3.
-run join join:first,20,7 'move 246 260\nsettle\nwait 100\ndump offer.txt\nclick 246 260\nclick 432 356\nsettle\nwait 100\n' --shot join.png
-mv "$work/run-join/offer.txt" "$work/" || fail "the offer's dump is missing"
+mv "$work/run-town/offer.txt" "$work/" || fail "the offer's dump is missing"
 [ "$(line offer.txt status | cut -d' ' -f1)" = "TCommand.txt:33" ] || fail "the offer's status: $(grep '^status=' "$work/offer.txt")"
 [ "$(line join.txt upper)" = "-1:0,-1:0,-1:0,-1:0,-1:0,-1:0,-1:0" ] || fail "the offer after the move: $(line join.txt upper)"
 [ "$(line join.txt lower)" = "30:12,-1:0,31:4,20:7,-1:0,-1:0,-1:0" ] || fail "the hero after the join: $(line join.txt lower)"

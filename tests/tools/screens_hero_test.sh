@@ -37,13 +37,7 @@ unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
   "$tool" newgame "$work/Amberfield.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
   fail "newgame: $(tail -3 "$work/newgame.log")"
 
-run() {  # name width what script
-  printf '%b' "$4" > "$work/$1.script"
-  (cd "$work" && "$screens" "$work/$1" --data "$set" --save start.gm1 --width "$2" --open "$3" \
-    --script "$1.script" --shot "$1.png" --dump "$1.txt" > "$work/$1.log" 2>&1) ||
-    fail "ardent_screens --open $3 ended with $?: $(tail -20 "$work/$1.log")"
-  [ -s "$work/$1.png" ] || fail "no picture of $3"
-}
+. "$(dirname "$0")/screens_run.sh"
 # The pictures of the names at both widths against their references.
 check_pictures() {
   local names=() width name
@@ -56,34 +50,33 @@ check_pictures() {
 
 group_Screen() {
   # The pointer rests on the doll, as a player's would.
-  run hero_screen_800 800 hero:first 'move 500 200\nwait 100\n'
+  local rest='move 500 200\nwait 100\n' held='click 424 386\nmove 470 300\nwait 100\n'
+  screens_run 1066 hero_screen_1066 hero:first start.gm1 "$rest"
+  grep -q "^widget=0 x=197 y=7 " "$work/hero_screen_1066.txt" || fail "the screen moved right by (1066 - 800) / 2"
+
+  # The first hero dressed (every free worn slot and six backpack items): the full doll, then an artifact
+  # taken from the backpack onto the cursor with the slots it fits marked.
+  hero=$(sed -n 's/^hero=//p' "$work/hero_screen_1066.txt")
+  [ -n "$hero" ] || fail "the dump names no hero"
+  "$tool" dress "$work/start.gm1" --hero "$hero" --backpack 6 --out "$work/dressed.gm1" > "$work/dress.log" 2>&1 ||
+    fail "dress: $(tail -3 "$work/dress.log")"
+  screens_run 800 hero_screen_800 hero:first start.gm1 "$rest" hero_dressed_800 hero:first dressed.gm1 "$rest" \
+    hero_held_800 hero:first dressed.gm1 "$held"
+  screens_run 1066 hero_dressed_1066 hero:first dressed.gm1 "$rest" hero_held_1066 hero:first dressed.gm1 "$held"
   dump=$work/hero_screen_800.txt
   grep -q "^widget=0 x=64 y=7 w=672 h=586 " "$dump" || fail "the screen's place: $(grep '^widget=0 ' "$dump")"
   grep -q "^widget=1 .* text=[A-Za-z]" "$dump" || fail "the hero's name shown"
   grep -q "^widget=30720 x=674 y=523 " "$dump" || fail "the leave button"
   grep -Eq "^slot=0 kind=[0-9]+ count=[1-9]" "$dump" || fail "the hero's army: $(grep '^slot=' "$dump")"
-  run hero_screen_1066 1066 hero:first 'move 500 200\nwait 100\n'
-  grep -q "^widget=0 x=197 y=7 " "$work/hero_screen_1066.txt" || fail "the screen moved right by (1066 - 800) / 2"
-
-  # The first hero dressed (every free worn slot and six backpack items): the full doll, then an artifact
-  # taken from the backpack onto the cursor with the slots it fits marked.
-  hero=$(sed -n 's/^hero=//p' "$dump")
-  [ -n "$hero" ] || fail "the dump names no hero"
-  "$tool" dress "$work/start.gm1" --hero "$hero" --backpack 6 --out "$work/dressed.gm1" > "$work/dress.log" 2>&1 ||
-    fail "dress: $(tail -3 "$work/dress.log")"
-  cp "$work/start.gm1" "$work/plain.gm1" && cp "$work/dressed.gm1" "$work/start.gm1"
+  grep -qx "hero=$hero" "$dump" || fail "the same first hero at 800: $(grep '^hero=' "$dump")"
   # The sample artifacts dress fifteen of the slots.
-  run hero_dressed_800 800 hero:first 'move 500 200\nwait 100\n'
   dump=$work/hero_dressed_800.txt
   [ "$(grep -c '^worn=' "$dump")" -ge 15 ] || fail "the doll is not full: $(grep -c '^worn=' "$dump") worn"
   [ "$(grep -c '^pack=' "$dump")" -eq 6 ] || fail "six backpack items: $(grep '^pack=' "$dump")"
   grep -q "^widget=76 .* flags=6$" "$dump" || fail "six items let the backpack scroll: $(grep '^widget=76 ' "$dump")"
-  run hero_dressed_1066 1066 hero:first 'move 500 200\nwait 100\n'
-  run hero_held_800 800 hero:first 'click 424 386\nmove 470 300\nwait 100\n'
   dump=$work/hero_held_800.txt
   [ "$(grep -c ' frame=127' "$dump")" -ge 1 ] || fail "no slot marked for the held artifact"
   [ "$(grep -c '^pack=' "$dump")" -eq 5 ] || fail "one of six items on the cursor: $(grep '^pack=' "$dump")"
-  run hero_held_1066 1066 hero:first 'click 424 386\nmove 470 300\nwait 100\n'
   check_pictures hero_screen hero_dressed hero_held
 }
 
@@ -91,14 +84,14 @@ group_LevelUp() {
   # One offer and Return: the first offer (the window closes on the key alone: the tool dumps once the
   # program has handled it). Two offers: Return waits, 2 and Return choose the second; at 1066, 1 and Return
   # the first. The pointer follows a move within the mouse's next interval, hence the waits before a picture.
-  run levelup 800 levelup:first,0,5,-1 'key return\n'
+  screens_run 800 levelup levelup:first,0,5,-1 start.gm1 'key return\n' \
+    levelup2 levelup:first,2,6,16 start.gm1 "move 300 300\nwait 100\nkey return\nsettle\ndump $work/waiting.txt\nshot $work/levelup_two_800.png\nkey 2\nkey return\n"
   grep -qx "result=2010" "$work/levelup.txt" || fail "one offer and Return: $(head -3 "$work/levelup.txt")"
   grep -Eq "^slot=0 kind=[0-9]+" "$work/levelup.txt" || fail "the hero after the window"
-  run levelup2 800 levelup:first,2,6,16 "move 300 300\nwait 100\nkey return\nsettle\ndump $work/waiting.txt\nshot $work/levelup_two_800.png\nkey 2\nkey return\n"
   grep -q "^widget=2011 " "$work/waiting.txt" || fail "Return closed the window before a choice: $(head -3 "$work/waiting.txt")"
   grep -qx "chosen=0" "$work/waiting.txt" || fail "nothing chosen yet"
   grep -qx "result=2011" "$work/levelup2.txt" || fail "2 and Return: $(head -3 "$work/levelup2.txt")"
-  run levelup1066 1066 levelup:first,2,6,16 "move 300 300\nwait 100\nkey 1\nsettle\ndump $work/chosen.txt\nshot $work/levelup_two_1066.png\nkey return\n"
+  screens_run 1066 levelup1066 levelup:first,2,6,16 start.gm1 "move 300 300\nwait 100\nkey 1\nsettle\ndump $work/chosen.txt\nshot $work/levelup_two_1066.png\nkey return\n"
   grep -qx "chosen=2010" "$work/chosen.txt" || fail "1 chose the first: $(grep '^chosen=' "$work/chosen.txt")"
   grep -qx "result=2010" "$work/levelup1066.txt" || fail "1 and Return: $(head -3 "$work/levelup1066.txt")"
   for what in hero:200 levelup:first,4,5,-1 levelup:first,0; do

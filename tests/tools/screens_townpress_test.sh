@@ -26,18 +26,26 @@ export ARDENT_SKIP_LOGOS=1
   "$tool" build "$work/start.gm1" --town 1 --building 14 --out "$work/market.gm1" >> "$work/newgame.log" 2>&1 ||
   fail "newgame: $(tail -3 "$work/newgame.log")"
 
-run() {  # name, save, what, script text
-  local name=$1 save=$2 what=$3 script=$4
-  printf '%b' "$script" > "$work/$name.script"
-  (cd "$work" && "$screens" "$work/run-$name" --data "$set" --save "$save" --open "$what" \
-    --script "$name.script" --dump "$name.txt" > "$work/$name.log" 2>&1)
+# The windows, each with its name, saved game, what opens it and its script, open in turn in one program
+# start, each on its saved game loaded afresh (the tool's --open after --open): the run's folder is
+# run-NAME of the first, where the scripts' own dumps land; each window leaves NAME.txt.
+run() {  # {name save what script}...
+  local args=() first=$1
+  while [ $# -ge 4 ]; do
+    printf '%b' "$4" > "$work/$1.script"
+    args+=(--open "$3" --save "$2" --script "$1.script" --dump "$1.txt")
+    shift 4
+  done
+  (cd "$work" && "$screens" "$work/run-$first" --data "$set" "${args[@]}" > "$work/$first.log" 2>&1)
   code=$?
-  [ $code = 0 ] || fail "ardent_screens --open $what ended with $code: $(tail -20 "$work/$name.log")"
+  [ $code = 0 ] || fail "ardent_screens ${args[*]} ended with $code: $(tail -20 "$work/$first.log")"
 }
 
 # The marketplace pressed at its centre (its window left with Escape), then described; the hall's build menu left with Escape; the
-# screen left and opened again for the tool to leave.
-run town market.gm1 town:first 'click building:14\nsettle\nwait 100\ndump market.txt\nkey escape\nsettle\nright building:14\nsettle\nwait 100\ndump describe.txt\nclick 10 10\nclick building:10\nstage modal 1\ndump hall.txt\nkey escape\nsettle\nkey escape\nstage map\ndump after.txt\nopen town:first\nstage town\n'
+# screen left and opened again for the tool to leave. Then, in the same run, the town portal of the first
+# hero.
+run town market.gm1 town:first 'click building:14\nsettle\nwait 100\ndump market.txt\nkey escape\nsettle\nright building:14\nsettle\nwait 100\ndump describe.txt\nclick 10 10\nclick building:10\nstage modal 1\ndump hall.txt\nkey escape\nsettle\nkey escape\nstage map\ndump after.txt\nopen town:first\nstage town\n' \
+  gate start.gm1 gate:first 'settle\nwait 100\n'
 for f in market describe hall after; do
   mv "$work/run-town/$f.txt" "$work/" || fail "the script's dump $f is missing"
 done
@@ -51,7 +59,6 @@ grep -Eq "^hero=(none|[0-9]+ x=[0-9]+ y=[0-9]+ town=1)$" "$work/after.txt" || fa
 # The town portal of the first hero: the gate in its spell form, titled with the spell's name, nothing
 # chosen yet and OK ignoring input until a row is (the towns it offers are the allied ones without a
 # visitor; a list without any still opens, for Cancel).
-run gate start.gm1 gate:first 'settle\nwait 100\n'
 grep -Eq "^gate spell=1 towns=([0-9]+(,[0-9]+)*)? scroll=0 selected=-1$" "$work/gate.txt" || fail "the gate: $(grep '^gate' "$work/gate.txt")"
 grep -q "^widget=1 .* text=Town Portal$" "$work/gate.txt" || fail "the gate's title: $(grep '^widget=1 ' "$work/gate.txt")"
 flags=$(sed -n 's/^widget=30722 .* flags=\([0-9]*\).*/\1/p' "$work/gate.txt")

@@ -90,7 +90,8 @@ ardent_add_script_groups(Tools.ScreensOpensTheHero ${CMAKE_CURRENT_LIST_DIR}/scr
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/hero)
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The screens tool's trade screen: a refused move and a move, a held artifact given, the control arrow,
-# pictured at two widths against references; a group of cases to an entry.
+# pictured at two widths against references; a width's windows (one program start) or the refusals to an
+# entry.
 ardent_add_script_groups(Tools.ScreensTrade ${CMAKE_CURRENT_LIST_DIR}/screens_trade_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/trade)
@@ -114,7 +115,8 @@ ardent_add_script_groups(Tools.ScreensOpensTheAltarWindows ${CMAKE_CURRENT_LIST_
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The thieves guild, the tavern, the blacksmith and the shipyard through the screens tool, and the world
-# tool's rankings and hire on the same game; a shop or two to an entry.
+# tool's rankings and hire on the same game; the rankings, and a width's windows (one program start), to an
+# entry.
 ardent_add_script_groups(Tools.ScreensOpensTheTownsShops ${CMAKE_CURRENT_LIST_DIR}/townshops_tool_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
@@ -147,7 +149,8 @@ add_test(NAME Tools.ScreensPressesTheTownsBuildings
           $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensPressesTheTownsBuildings)
 # The kingdom overview through the screens tool: both pages at two widths, the paging keys, a town's
-# portrait that the map opens and a hero's portrait that opens the hero screen; a page or view to an entry.
+# portrait that the map opens and a hero's portrait that opens the hero screen; a width's windows (one
+# program start) to an entry.
 ardent_add_script_groups(Tools.ScreensOpensTheKingdomOverview ${CMAKE_CURRENT_LIST_DIR}/screens_kingdom_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/kingdom)

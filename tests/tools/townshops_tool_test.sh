@@ -8,8 +8,9 @@
 #   townshops_tool_test.sh <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references>
 #       <failures> <group>
 #
-# The rankings with the tavern and its hire, the guild at both widths, and the blacksmith with the shipyard
-# are a group each (the functions group_<Name> below), one ctest entry a group.
+# The rankings, the windows at 800 wide with the tavern's hire, and the guild at 1066 are a group each (the
+# functions group_<Name> below), one ctest entry a group; the windows of a width open in turn in one
+# program start (screens_run.sh), each on the new game loaded afresh.
 # The pictures are compared with their references (tests/pictures/shops_*.png and their lists of checks);
 # one that fails is written into <failures> beside its reference and a difference picture.
 # ARDENT_SCREENS_KEEP=<folder> keeps the pictures and the dumps there to be looked at.
@@ -24,11 +25,19 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 export ARDENT_SKIP_LOGOS=1
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
-# Opens a window with the screens tool: name, save, what, width.
-open_window() {
-  (cd "$work" && "$screens" "$work/run$1" --data "$set" --save "$2" --open "$3" --width "$4" --shot "$1.png" \
-    --dump "$1.txt" > "$work/$1.log" 2>&1) || fail "$3 at $4: $(tail -20 "$work/$1.log")"
-  [ "$(png_size "$work/$1.png")" = "${4}x600" ] || fail "$1.png is not $4 x 600"
+. "$(dirname "$0")/screens_run.sh"
+# Opens windows with the screens tool in one program start: width, then name and what of each.
+open_windows() {
+  local width=$1 windows=() names=() name
+  shift
+  while [ $# -ge 2 ]; do
+    windows+=("$1" "$2" start.gm1 '') names+=("$1")
+    shift 2
+  done
+  screens_run "$width" "${windows[@]}"
+  for name in "${names[@]}"; do
+    [ "$(png_size "$work/$name.png")" = "${width}x600" ] || fail "$name.png is not $width x 600"
+  done
 }
 
 "$tool" fixture Borderland "$work/Borderland.z8m" > "$work/newgame.log" 2>&1 &&
@@ -50,7 +59,7 @@ shots() {
     fail "the pictures: $(cat "$work/pictures.txt")"
 }
 
-group_RankingsAndTavern() {
+group_Rankings() {
   # Rankings: gold puts red (20000) before blue (7500); every line has its form; no tenth category.
   "$tool" rank "$work/start.gm1" --category 2 > "$work/rank.txt" 2>&1 || fail "rank: $(cat "$work/rank.txt")"
   [ "$(cat "$work/rank.txt")" = "place=1 players=0 value=20000
@@ -61,9 +70,14 @@ place=2 players=1 value=7500" ] || fail "gold's ranking: $(cat "$work/rank.txt")
       fail "category $c: $(cat "$work/rank$c.txt")"
   done
   "$tool" rank "$work/start.gm1" --category 9 > /dev/null 2>&1 && fail "rank took category 9"
+}
 
+# The tavern of the first town and its hire, the guild a map object opens, the blacksmith and the shipyard
+# of the first town.
+group_At800() {
+  open_windows 800 tavern800 tavern:first thieves800 thieves:level:99 smith800 smith:first \
+    shipyard800 shipyard:first
   # The tavern of the first town: its hero stands in the gate, so nobody can be hired there.
-  open_window tavern800 start.gm1 tavern:first 800
   town=$(sed -n 's/^town=\([0-9]*\) .*/\1/p' "$work/tavern800.txt")
   visitor=$(sed -n 's/^town=[0-9]* .* visitor=\([0-9]*\)$/\1/p' "$work/tavern800.txt")
   [ -n "$town" ] && [ -n "$visitor" ] || fail "no town or visitor in the tavern's dump: $(head -3 "$work/tavern800.txt")"
@@ -83,29 +97,21 @@ place=2 players=1 value=7500" ] || fail "gold's ranking: $(cat "$work/rank.txt")
   "$tool" dump "$work/hired.gm1" | grep -q "^hero_state $hired owner=0 at=$x,$y,$level " || fail "hero $hired is not in the gate"
   [ "$("$tool" hire "$work/hired.gm1" --town "$town" --slot 1)" = "refused visitor" ] || fail "a second hire into the gate"
   "$tool" hire "$work/start.gm1" --town 99 --slot 0 > /dev/null 2>&1 && fail "hire took a town that is not there"
-  shots tavern800:tavern_800
-}
-
-# The guild a map object opens, at both widths.
-group_Guild() {
-  open_window thieves800 start.gm1 thieves:level:99 800
-  open_window thieves1066 start.gm1 thieves:level:99 1066
   for id in 0 40 41 604 612 620 621 622 700 750 751 800 801 850 851 900 901 30720 1001; do
     grep -q "^widget=$id " "$work/thieves800.txt" || fail "no widget $id in the guild"
   done
   grep -q '^level=99$' "$work/thieves800.txt" || fail "the guild's level: $(grep level "$work/thieves800.txt")"
   grep -q '^column=1 player=1 ' "$work/thieves800.txt" || fail "no blue column"
-  grep -q "^widget=0 x=$(( (1066 - 800) / 2 )) y=0 w=800 h=600" "$work/thieves1066.txt" || fail "the guild is not centred at 1066"
-  shots thieves800:thieves_800 thieves1066:thieves_1066
+  for id in 0 1 2 3 5 6 8 30721 30722; do grep -q "^widget=$id " "$work/smith800.txt" || fail "no widget $id in the smithy"; done
+  for id in 0 1 2 3 4 6 8 30721 30722; do grep -q "^widget=$id " "$work/shipyard800.txt" || fail "no widget $id in the shipyard"; done
+  shots tavern800:tavern_800 thieves800:thieves_800 smith800:smith_800 shipyard800:shipyard_800
 }
 
-# The blacksmith and the shipyard of the first town.
-group_SmithAndShipyard() {
-  open_window smith800 start.gm1 smith:first 800
-  for id in 0 1 2 3 5 6 8 30721 30722; do grep -q "^widget=$id " "$work/smith800.txt" || fail "no widget $id in the smithy"; done
-  open_window shipyard800 start.gm1 shipyard:first 800
-  for id in 0 1 2 3 4 6 8 30721 30722; do grep -q "^widget=$id " "$work/shipyard800.txt" || fail "no widget $id in the shipyard"; done
-  shots smith800:smith_800 shipyard800:shipyard_800
+# The guild at 1066, centred.
+group_At1066() {
+  open_windows 1066 thieves1066 thieves:level:99
+  grep -q "^widget=0 x=$(( (1066 - 800) / 2 )) y=0 w=800 h=600" "$work/thieves1066.txt" || fail "the guild is not centred at 1066"
+  shots thieves1066:thieves_1066
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"

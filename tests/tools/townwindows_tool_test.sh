@@ -26,22 +26,36 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256
   "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
   fail "newgame: $(tail -3 "$work/newgame.log")"
 
-# The menu of the first town: the town id from the screens tool's dump of the menu itself.
-for width in 800 1066; do
-  (cd "$work" && "$screens" "$work/run$width" --data "$set" --save start.gm1 --open hall:first --width $width \
-    --shot "hall$width.png" --dump "hall$width.txt" > "$work/hall$width.log" 2>&1)
-  code=$?
-  [ $code = 0 ] || fail "the build menu at $width ended with $code: $(tail -20 "$work/hall$width.log")"
-  [ "$(png_size "$work/hall$width.png")" = "${width}x600" ] || fail "hall$width.png is not $width x 600"
-  for id in 0 501 502 503 30720 1000; do
-    grep -q "^widget=$id " "$work/hall$width.txt" || fail "no widget $id in the menu at $width"
+# Opens windows with the screens tool in one program start, each on the new game loaded afresh (the tool's
+# --open after --open): width, then name and what of each; each leaves NAME.png and NAME.txt.
+open_windows() {
+  local width=$1 args=() first=$2
+  shift
+  while [ $# -ge 2 ]; do
+    args+=(--open "$2" --shot "$1.png" --dump "$1.txt")
+    shift 2
   done
-done
+  (cd "$work" && "$screens" "$work/run$first" --data "$set" --save start.gm1 --width "$width" "${args[@]}" \
+    > "$work/$first.log" 2>&1) || fail "${args[*]} at $width ended with $?: $(tail -20 "$work/$first.log")"
+}
+menu_checks() {  # width: the menu's picture and widgets
+  [ "$(png_size "$work/hall$1.png")" = "${1}x600" ] || fail "hall$1.png is not $1 x 600"
+  for id in 0 501 502 503 30720 1000; do
+    grep -q "^widget=$id " "$work/hall$1.txt" || fail "no widget $id in the menu at $1"
+  done
+}
+
+# The menu of the first town at 1066: the town id from the screens tool's dump of the menu itself; then at
+# 800 the menu, the dialog with the marketplace, and the guild.
+open_windows 1066 hall1066 hall:first
+menu_checks 1066
+town=$(sed -n 's/^town=\([0-9]*\) .*/\1/p' "$work/hall1066.txt")
+[ -n "$town" ] || fail "no town in the menu's dump"
+open_windows 800 hall800 hall:first buy "buy:$town,14" guild "guild:$town"
+menu_checks 800
+grep -qxF "$(grep -m1 '^town=' "$work/hall1066.txt")" "$work/hall800.txt" || fail "the menu's town differs at 800"
 offset=$(( (1066 - 800) / 2 ))
 grep -q "^widget=0 x=$offset y=0 w=800 h=600" "$work/hall1066.txt" || fail "the menu is not centred at 1066"
-town=$(sed -n 's/^town=\([0-9]*\) .*/\1/p' "$work/hall800.txt")
-[ -n "$town" ] || fail "no town in the menu's dump"
-
 "$tool" hall "$work/start.gm1" --town "$town" > "$work/hall.txt" 2>&1 || fail "hall: $(cat "$work/hall.txt")"
 slots=$(grep -c '^slot=' "$work/hall.txt")
 [ "$slots" -ge 16 ] && [ "$slots" -le 18 ] || fail "$slots slots: $(cat "$work/hall.txt")"
@@ -66,13 +80,9 @@ other=$(sed -n 's/^slot=[0-9]* building=\([0-9]*\) state=buyable$/\1/p' "$work/h
   fail "after the purchase the marketplace's slot does not offer the silo for later"
 "$tool" build "$work/start.gm1" --town 99 --building 14 > /dev/null 2>&1 && fail "build took a town that is not there"
 
-# The dialog with the marketplace, and the guild.
-(cd "$work" && "$screens" "$work/runbuy" --data "$set" --save start.gm1 --open "buy:$town,14" \
-  --shot buy.png --dump buy.txt > "$work/buy.log" 2>&1) || fail "the buy dialog: $(tail -20 "$work/buy.log")"
+# The dialog with the marketplace.
 for id in 1 2 3 4 5 7 30721 30722; do grep -q "^widget=$id " "$work/buy.txt" || fail "no widget $id in the dialog"; done
 grep -q '^widget=-1 .* frame=6' "$work/buy.txt" || fail "no gold among the costs"
-(cd "$work" && "$screens" "$work/runguild" --data "$set" --save start.gm1 --open "guild:$town" \
-  --shot guild.png --dump guild.txt > "$work/guild.log" 2>&1) || fail "the guild: $(tail -20 "$work/guild.log")"
 
 # The pictures against their references.
 mkdir -p "$work/shots"

@@ -1,0 +1,27 @@
+# The screens tool's scripts share this (sourced): one program start at a width that opens several
+# windows in turn, each on its saved game loaded afresh, as separate runs would but without a start each.
+# The script that sources it sets work (its folder, where the saved games lie), set (the sample data set),
+# screens (the tool) and fail.
+#
+#   screens_run WIDTH NAME WHAT SAVE SCRIPT [NAME WHAT SAVE SCRIPT]...
+#
+# Each window NAME is opened by WHAT on SAVE (a file of $work) with the script SCRIPT (printf %b: "\n"
+# ends a step) run inside it, and leaves NAME.png and NAME.txt (its picture and dump) in $work; the run's
+# log is run_NAME.log of the first window.
+screens_run() {
+  local width=$1 args=() names=() whats=() name
+  shift
+  [ $# -ge 4 ] && [ $(($# % 4)) = 0 ] || fail "screens_run: a width, then four words a window"
+  while [ $# -gt 0 ]; do
+    printf '%b' "$4" > "$work/$1.script"
+    args+=(--open "$2" --save "$3" --script "$1.script" --shot "$1.png" --dump "$1.txt")
+    names+=("$1") whats+=("$2")
+    shift 4
+  done
+  (cd "$work" && "$screens" "$work/${names[0]}" --data "$set" --width "$width" "${args[@]}" \
+    > "$work/run_${names[0]}.log" 2>&1) ||
+    fail "ardent_screens --open ${whats[*]} ended with $?: $(tail -20 "$work/run_${names[0]}.log")"
+  for name in "${names[@]}"; do
+    [ -s "$work/$name.png" ] || fail "no picture of $name"
+  done
+}
