@@ -8,8 +8,9 @@
 #             green) on Fourways: main menu, game type, the multiplayer window's hot-seat dialog, the
 #             scenario list, the map; each person's turn announced, each computer turn shown and ended by
 #             itself, a week played, saved on day 8, left, loaded and quit. Parts: HotSeatSetup (the road to
-#             the map at 1066 wide, HD, pictured), HotSeatWeek (the week at 1066 wide in HD and at 800 wide
-#             in SD, each played twice with its seed: the same save bytes).
+#             the map at 1066 wide, HD, pictured), HotSeatWeekHD and HotSeatWeekSD (the week at 1066 wide in
+#             HD and at 800 wide in SD), HotSeatWeekHDAgain and HotSeatWeekSDAgain (each week played again
+#             with its seed: the same save bytes).
 #   Network   two copies, each its own process, user folder, log and seed, meeting only through
 #             ardent_store on 127.0.0.1. Parts: NetworkLobby, NetworkPlay, NetworkDrop.
 #   ComputerGame  `worldtool aigame` on Fourways to its winner, twice with one seed: the same bytes.
@@ -346,41 +347,63 @@ quit"
 built_of() { sed -n "s/^town $2 owner=[0-9-]* built=\([0-9,]*\) .*/\1/p" "$1"; }
 
 # The week at 1066 wide in HD and at 800 wide in SD, each played from the main menu twice with one seed,
-# the four runs at once in copies of their own: each pair saves the same bytes on day 8. Then the checks
-# of the week on the HD run's save and log.
-group_HotSeatWeek() {
-  local round window width hd sfx pids=() runs=()
-  for round in a b; do
-    for window in "1066 1 1066_hd" "800 0 800_sd"; do
-      read -r width hd sfx <<< "$window"
-      new_copy "week_${sfx}_$round"
-      start_copy "week_${sfx}_$round" "week_${sfx}_$round" "$(config "$width" "$hd")" 11 "$(hot_seat_week "$sfx")"
-      pids+=("$copy_pid")
-      runs+=("week_${sfx}_$round")
-      background+=("$copy_pid")
-    done
-  done
-  local n
-  for n in 0 1 2 3; do finish_copy "${runs[$n]}" "${pids[$n]}"; done
-  local sfx
-  for sfx in 1066_hd 800_sd; do
-    local save
-    save="$(games_of "week_${sfx}_a")/Week.gm2"
-    [ -f "$save" ] || fail "the $sfx week saved no \"Week.gm2\": $(ls "$(games_of "week_${sfx}_a")")"
-    cmp -s "$save" "$(games_of "week_${sfx}_b")/Week.gm2" ||
-      fail "the $sfx week played twice with one seed saved other bytes"
-  done
+# each run a part of its own in a copy of its own: the first (HotSeatWeekHD, HotSeatWeekSD) hands over its
+# save, log and pictures, and the second (HotSeatWeekHDAgain, HotSeatWeekSDAgain) must save the same bytes
+# on day 8. Then the checks of the week on the first HD run's save and log, and each window's pictures.
+#   week_run <window> <round>: the week in the window ("1066 1 1066_hd" or "800 0 800_sd"), its run and
+#   copy named week_<suffix>_<round>.
+week_run() {
+  local width hd sfx
+  read -r width hd sfx <<< "$1"
+  new_copy "week_${sfx}_$2"
+  run_copy "week_${sfx}_$2" "week_${sfx}_$2" "$(config "$width" "$hd")" 11 "$(hot_seat_week "$sfx")"
+  [ -f "$(games_of "week_${sfx}_$2")/Week.gm2" ] ||
+    fail "the $sfx week saved no \"Week.gm2\": $(ls "$(games_of "week_${sfx}_$2")")"
+}
+# week_first <window>: the first run, its save as week_<suffix>.gm2, its log and its pictures handed over.
+week_first() {
+  local sfx=${1##* }
+  week_run "$1" a
+  cp "$(games_of "week_${sfx}_a")/Week.gm2" "$work/week_$sfx.gm2" || fail "cannot hand over the $sfx week"
+  give HotSeat "$work/week_$sfx.gm2" "$work/week_${sfx}_a.log" "$work/week_${sfx}_a/game/hotseat_battle_$sfx.png" \
+    "$work/week_${sfx}_a/game/hotseat_day8_$sfx.png"
+}
+# week_again <window>: the second run, which must save the first's bytes; the first's save, log and
+# pictures taken over into its copy and $work as the first left them.
+week_again() {
+  local sfx=${1##* }
+  week_run "$1" b
+  mkdir -p "$work/week_${sfx}_a/game" || fail "cannot make the first $sfx run's folder"
+  take HotSeat "week_$sfx.gm2" "$work/week_$sfx.gm2"
+  take HotSeat "week_${sfx}_a.log" "$work/week_${sfx}_a.log"
+  take HotSeat "hotseat_battle_$sfx.png" "$work/week_${sfx}_a/game/"
+  take HotSeat "hotseat_day8_$sfx.png" "$work/week_${sfx}_a/game/"
+  cmp -s "$work/week_$sfx.gm2" "$(games_of "week_${sfx}_b")/Week.gm2" ||
+    fail "the $sfx week played twice with one seed saved other bytes"
+  look_at "$work/week_${sfx}_a/game" "hotseat_battle_$sfx" "hotseat_day8_$sfx"
+}
+group_HotSeatWeekHD() {
+  week_first "1066 1 1066_hd"
+}
+group_HotSeatWeekSD() {
+  week_first "800 0 800_sd"
+}
+group_HotSeatWeekSDAgain() {
+  week_again "800 0 800_sd"
+}
+group_HotSeatWeekHDAgain() {
+  week_again "1066 1 1066_hd"
   # Day 8 is the first of the second week.
   local dump="$work/week.txt" log="$work/week_1066_hd_a.log"
-  "$tool" --data "$work/week_1066_hd_a/game" dump "$(games_of week_1066_hd_a)/Week.gm2" > "$dump" 2>&1 ||
+  "$tool" --data "$work/week_1066_hd_b/game" dump "$work/week_1066_hd.gm2" > "$dump" 2>&1 ||
     fail "the world tool could not dump the week's save: $(tail -3 "$dump")"
   grep -q "^date day=1 week=2 month=1$" "$dump" || fail "the save is not of day 8: $(grep '^date' "$dump")"
   # The computer kingdoms, blue (1) and green (3), played their week: each has a hero out in the land,
   # more than three cells from its town (1 at 62,8 and 3 at 62,62, in the map's order of the kingdoms),
   # and built in its town beyond what the game began with.
-  (cd "$work/week_1066_hd_a/game/data/maps/EN" && "$tool" newgame Fourways.z8m --humans 5 --out "$work/start.gm2") \
+  (cd "$work/week_1066_hd_b/game/data/maps/EN" && "$tool" newgame Fourways.z8m --humans 5 --out "$work/start.gm2") \
     > "$work/start.log" 2>&1 || fail "the world tool could not begin Fourways: $(tail -3 "$work/start.log")"
-  "$tool" --data "$work/week_1066_hd_a/game" dump "$work/start.gm2" > "$work/start.txt" 2>&1 ||
+  "$tool" --data "$work/week_1066_hd_b/game" dump "$work/start.gm2" > "$work/start.txt" 2>&1 ||
     fail "the world tool could not dump the game's start"
   local player tx ty
   for player in "1 62 8" "3 62 62"; do
@@ -422,9 +445,6 @@ group_HotSeatWeek() {
     fail "Fourways begins without its two bands: $(grep '^cell_object kind=54 ' "$work/start.txt")"
   for guard in "$ann_guard" "$blue_guard"; do
     ! grep -q "^cell_object kind=54 at=$guard,0$" "$dump" || fail "the band at $guard still stands: nobody fought it"
-  done
-  for sfx in 1066_hd 800_sd; do
-    look_at "$work/week_${sfx}_a/game" "hotseat_battle_$sfx" "hotseat_day8_$sfx"
   done
 }
 

@@ -20,8 +20,9 @@
 #                 AmberfieldHDChest, AmberfieldHDBattle, AmberfieldHDDays, AmberfieldHDLoaded.
 #   AmberfieldSD  the same in SD in an 800 x 600 window (AmberfieldSDChest, ...Battle, ...Days, ...Loaded).
 #   KingdomHD     Amberfield's kingdom run from its town and heroes' screens in the wide HD window (see
-#                 kingdom below). Parts: KingdomHDTown, KingdomHDLoaded.
-#   KingdomSD     the same in SD in an 800 x 600 window (KingdomSDTown, KingdomSDLoaded).
+#                 kingdom below). Parts: KingdomHDTown, KingdomHDLoaded, KingdomHDBook, KingdomHDDays,
+#                 KingdomHDWeek.
+#   KingdomSD     the same in SD in an 800 x 600 window (KingdomSDTown, ...Loaded, ...Book, ...Days, ...Week).
 #
 #   endtoend_test.sh <sample data set> <ardent_install> <ardentfall> <worldtool> <hand-over folder>
 #                    <ardent_pictures> <reference pictures> <part>
@@ -103,24 +104,34 @@ keep() {
 }
 
 # The hand-over between a scenario's parts: the folder of the scenario (its name without the part's), which
-# its first part empties. give <saved game>: the part's saved game (a file of the user's games folder), its
-# logs and its pictures and dumps, for the next part. take <saved game>: what the earlier parts gave, the
-# saved game into the user's games folder.
+# its first part empties. give <saved game>...: the part's saved games (files of the user's games folder),
+# its logs and its pictures and dumps, for the next part. take <saved game> <scenario> [<saved game>...]:
+# what the earlier parts gave, the saved games named into the user's games folder (the first is the one
+# the part loads; the others are those a scenario's last part checks).
 begin_scenario() {
   parts="$handover/$1"
   rm -rf "$parts" && mkdir -p "$parts" || fail "cannot make the hand-over folder $parts"
 }
 give() {
-  [ -f "$user/pref/games/$1" ] || fail "the part saved no \"$1\": $(ls "$user/pref/games")"
-  cp "$user/pref/games/$1" "$user/pref/z8prefs" "$work"/*.log "$parts"/ && cp "$work"/game/*.png "$parts"/ ||
+  local save
+  for save in "$@"; do
+    [ -f "$user/pref/games/$save" ] || fail "the part saved no \"$save\": $(ls "$user/pref/games")"
+    cp "$user/pref/games/$save" "$parts"/ || fail "cannot hand over to $parts"
+  done
+  cp "$user/pref/z8prefs" "$work"/*.log "$parts"/ && cp "$work"/game/*.png "$parts"/ ||
     fail "cannot hand over to $parts"
   if compgen -G "$work/game/*.txt" > /dev/null; then cp "$work"/game/*.txt "$parts"/ || fail "cannot hand over to $parts"; fi
 }
 take() {
   parts="$handover/$2"
-  [ -f "$parts/$1" ] || fail "no \"$1\" in $parts: the part before this one has not run, or failed"
-  mkdir -p "$user/pref/games" && cp "$parts/$1" "$user/pref/games/" && cp "$parts/z8prefs" "$user/pref/" &&
-    cp "$parts"/*.log "$work"/ && cp "$parts"/*.png "$work/game/" || fail "cannot take over from $parts"
+  local save saves=("$1" "${@:3}")
+  mkdir -p "$user/pref/games" || fail "cannot make the games folder"
+  for save in "${saves[@]}"; do
+    [ -f "$parts/$save" ] || fail "no \"$save\" in $parts: the part before this one has not run, or failed"
+    cp "$parts/$save" "$user/pref/games/" || fail "cannot take over from $parts"
+  done
+  cp "$parts/z8prefs" "$user/pref/" && cp "$parts"/*.log "$work"/ && cp "$parts"/*.png "$work/game/" ||
+    fail "cannot take over from $parts"
   if compgen -G "$parts/*.txt" > /dev/null; then cp "$parts"/*.txt "$work/game/" || fail "cannot take over from $parts"; fi
 }
 
@@ -593,14 +604,16 @@ group_AmberfieldSDLoaded() {
 # comes and Return closes the screen; back on the map the kingdom overview and the puzzle map; Aldric sent
 # to the bowmen's dwelling west of his start (recruited there) and on to the town's gate, where he meets
 # the town's hero and gives him the bowmen; the town's hero moved into the garrison and Aldric walked into
-# the town; saved and left. The second part loads the save, saves it again at once (the same town, armies
-# and resources), builds the mage guild on day 2 (its spells shown and learnt), walks Aldric out of the
-# gate and hires a hero at the tavern, saves, and plays on to the second week, whose tavern offers a hero
-# without a spell book: hired into the town, he buys one at the mage guild. Before the week is played
-# the town is made ready for the computer's hero, who comes on day 7 with its own town's garrison and the
-# creatures of a dwelling it built on its first day and beats red's heroes one at a time (a hero at the
-# gate is fought without the town's walls and garrison): the hired hero gives his first stack to the
-# garrison's hero and walks out of the gate, so that the garrison's hero holds the town behind its walls. The windows' controls are pressed by their ids, the town's
+# the town; saved and left. The second part (Loaded) loads the save, saves it again at once (the same town,
+# armies and resources), builds the mage guild on day 2 (its spells shown and learnt), walks Aldric out of
+# the gate and hires a hero at the tavern, saves and leaves; the third (Book) loads that, and the tavern
+# offers a hero without a spell book: hired into the town, he buys one at the mage guild; saved and left.
+# The fourth (Days) plays to day 5 and the last (Week) on to the second week, each saved where it stops.
+# Before the week is played the town is made ready for the computer's hero, who comes on day 7 with its
+# own town's garrison and the creatures of a dwelling it built on its first day and beats red's heroes one
+# at a time (a hero at the gate is fought without the town's walls and garrison): the hired hero gives his
+# first stack to the garrison's hero and walks out of the gate, so that the garrison's hero holds the town
+# behind its walls. The windows' controls are pressed by their ids, the town's
 # buildings and the map's cells by their places on the screen, so that the same script runs in HD and in SD.
 #   kingdom <part> <name> <config> <shot suffix> [steps on the main menu first]
 kingdom() {
@@ -736,9 +749,13 @@ $(save_and_quit "Kingdom $sfx")
     give "Kingdom $sfx.gm1"
     return
   fi
-  take "Kingdom $sfx.gm1" "$whole"
-  fastest_battles
-  run "${name}_loaded" "$config" "stage mainmenu
+  # Each later part loads the game the part before saved, in its own run: the saves the last part checks
+  # go along with it.
+  case $part in
+  Loaded)
+    take "Kingdom $sfx.gm1" "$whole"
+    fastest_battles
+    run "${name}_loaded" "$config" "stage mainmenu
 $menu
 load Kingdom $sfx.gm1
 stage map 1
@@ -783,7 +800,17 @@ settle
 shot realm_hired_$sfx.png
 key escape
 stage map 2
-$(save_steps "Kingdom $sfx hired")
+$(save_and_quit "Kingdom $sfx hired")
+"
+    give "Kingdom $sfx hired.gm1" "Kingdom $sfx.gm1" "Kingdom $sfx again.gm1"
+    return
+    ;;
+  Book)
+    take "Kingdom $sfx hired.gm1" "$whole" "Kingdom $sfx.gm1" "Kingdom $sfx again.gm1"
+    fastest_battles
+    run "${name}_book" "$config" "stage mainmenu
+$menu
+load Kingdom $sfx hired.gm1
 stage map 2
 click widget:32
 settle
@@ -831,7 +858,17 @@ key return
 stage town
 key escape
 stage map 2
-$(save_steps "Kingdom $sfx book")
+$(save_and_quit "Kingdom $sfx book")
+"
+    give "Kingdom $sfx book.gm1" "Kingdom $sfx hired.gm1" "Kingdom $sfx.gm1" "Kingdom $sfx again.gm1"
+    return
+    ;;
+  Days)
+    take "Kingdom $sfx book.gm1" "$whole" "Kingdom $sfx hired.gm1" "Kingdom $sfx.gm1" "Kingdom $sfx again.gm1"
+    fastest_battles
+    run "${name}_days" "$config" "stage mainmenu
+$menu
+load Kingdom $sfx book.gm1
 stage map 2
 click widget:17
 settle
@@ -839,6 +876,22 @@ click cell:9,8
 settle
 click cell:9,8
 settle
+days 5
+stage map 5
+$(save_and_quit "Kingdom $sfx day 5")
+"
+    give "Kingdom $sfx day 5.gm1" "Kingdom $sfx book.gm1" "Kingdom $sfx hired.gm1" "Kingdom $sfx.gm1" \
+      "Kingdom $sfx again.gm1"
+    return
+    ;;
+  esac
+  take "Kingdom $sfx day 5.gm1" "$whole" "Kingdom $sfx book.gm1" "Kingdom $sfx hired.gm1" "Kingdom $sfx.gm1" \
+    "Kingdom $sfx again.gm1"
+  fastest_battles
+  run "${name}_week" "$config" "stage mainmenu
+$menu
+load Kingdom $sfx day 5.gm1
+stage map 5
 days 8
 stage map 8
 $(save_and_quit "Kingdom $sfx week")
@@ -896,8 +949,8 @@ $(save_and_quit "Kingdom $sfx week")
   # gold with Yes and learns the guild's spells; the kingdom's gold is that after the first hire less the second
   # (2500) and the book. He stays at the gate for the rest of the week.
   local book="$work/Kingdom $sfx book.txt" week="$work/Kingdom $sfx week.txt" reader
-  grep -q "^box: Buy a spell book for 500 gold?$" "$work/${name}_loaded.log" ||
-    fail "the guild offered no spell book: $(grep '^box:' "$work/${name}_loaded.log" | tail -3)"
+  grep -q "^box: Buy a spell book for 500 gold?$" "$work/${name}_book.log" ||
+    fail "the guild offered no spell book: $(grep '^box:' "$work/${name}_book.log" | tail -3)"
   reader=$(sed -n 's/^town 0 .* visitor=\([0-9]*\)$/\1/p' "$book")
   [ -n "$reader" ] && ! grep -q "^hero_army $reader " "$hired" || fail "no second hero was hired: $(grep '^town 0 ' "$book")"
   grep -q "^hero_army $reader .* worn=16:3,17:0$" "$book" || fail "the hero bought no spell book: $(grep "^hero_army $reader " "$book")"
@@ -945,11 +998,29 @@ group_KingdomHDTown() {
 group_KingdomHDLoaded() {
   kingdom_hd Loaded
 }
+group_KingdomHDBook() {
+  kingdom_hd Book
+}
+group_KingdomHDDays() {
+  kingdom_hd Days
+}
+group_KingdomHDWeek() {
+  kingdom_hd Week
+}
 group_KingdomSDTown() {
   kingdom_sd Town
 }
 group_KingdomSDLoaded() {
   kingdom_sd Loaded
+}
+group_KingdomSDBook() {
+  kingdom_sd Book
+}
+group_KingdomSDDays() {
+  kingdom_sd Days
+}
+group_KingdomSDWeek() {
+  kingdom_sd Week
 }
 
 declare -F "group_$scenario" > /dev/null || fail "no such part: $(declare -F | sed -n 's/^declare -f group_//p' | tr '\n' ' ')"
