@@ -49,9 +49,11 @@ void PrintMessage(const std::string& text) {
   fprintf(stderr, "Message: %s\n", text.c_str());
 }
 
+// Written straight to the stream: a screen whose pictures are missing asks for each on every drawing, and
+// building the line as a string first cost more than the look-up.
 void PrintMissing(const char* getter, const char* kind, const char* name, const char* archive = kBitmapArchive) {
-  PrintMessage(std::string("ResourceManager::") + getter + " could not find the '" + kind + "' resource '" +
-               name + "' in the file '" + gLocFolder + archive + "'.");
+  fprintf(stderr, "Message: ResourceManager::%s could not find the '%s' resource '%s' in the file '%s%s'.\n",
+          getter, kind, name, gLocFolder.c_str(), archive);
 }
 
 void PrintReadError(const char* getter, const LODFile& lod) {
