@@ -24,11 +24,28 @@
 #include "shell/preferences.h"
 #include "support/battle_setups.h"
 
+namespace {
+
+// The map's cells of the last input: each input's game is made fresh, but its map of the same size takes
+// these cells back (cleared, then made anew by the set-up) rather than fresh pages from the allocator.
+std::vector<type_map_cell> gKeptCells;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Every refused message writes a line on the console, flushed at once: a write per line costs more
+  // than the rule that refused it. The lines are still formatted, into a stream nobody reads.
+  if (!freopen("/dev/null", "w", stdout)) abort();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::InputDigest digest(data, size);
   if (size < 1) return 0;
   fuzzsupport::BattleManagers managers;
   type_game* game = managers.game;
+  gKeptCells.clear();
+  game->map.cells.swap(gKeptCells);
   combatManager* manager = managers.combat;
   for (int p = 0; p < MAX_PLAYERS; ++p) game->players[p].peerId = static_cast<uint32_t>(p == 0 ? 1 : 100 + p);
   fuzzsupport::SeatNetworkBattle(*game, 0);
@@ -65,5 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SetBattleNetLink(nullptr);
   gNetworkGame = 0;
+  game->map.cells.swap(gKeptCells);
   return 0;
 }

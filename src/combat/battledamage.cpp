@@ -19,6 +19,7 @@
 #include "game/army.h"
 #include "game/game.h"
 #include "game/hero.h"
+#include "game/hero_armyinfo.h"
 #include "game/herotables.h"
 #include "game/town.h"
 #include "render/sample.h"
@@ -392,7 +393,7 @@ void type_battle_stack::ComputeMorale(const type_hero* ownHero, const type_army*
     if (ownArmy) {
       ArmyHeroInfo heroInfo;
       ArmyTownInfo townInfo;
-      if (ownHero) heroInfo = ownHero->GetArmyHeroInfo(enemyHero, false);
+      if (ownHero) heroInfo = GetArmyHeroNumbers(*ownHero, enemyHero, false);
       if (town) townInfo = town->GetArmyTownInfo();
       value = ownArmy->GetMorale(ownHero ? &heroInfo : nullptr, town ? &townInfo : nullptr, enemyArmy, false);
     }

@@ -5,6 +5,7 @@
 #include "game/artifact.h"
 #include "game/game.h"
 #include "game/hero.h"
+#include "game/hero_armyinfo.h"
 #include "game/texttables.h"
 
 namespace {
@@ -133,8 +134,8 @@ int32_t type_hero::GetBattleLuck(const type_hero* hero, const type_town* town, c
   ArmyHeroInfo heroInfo;
   ArmyHeroInfo opposingInfo;
   ArmyTownInfo townInfo;
-  if (hero) heroInfo = hero->GetArmyHeroInfo(opposing, noLuck);
-  if (opposing) opposingInfo = opposing->GetArmyHeroInfo(hero, noLuck);
+  if (hero) heroInfo = GetArmyHeroNumbers(*hero, opposing, noLuck);
+  if (opposing) opposingInfo = GetArmyHeroNumbers(*opposing, hero, noLuck);
   if (town) townInfo = town->GetArmyTownInfo();
   return ::GetBattleLuck(hero ? &heroInfo : nullptr, town ? &townInfo : nullptr,
                          opposing ? &opposingInfo : nullptr, enemy);
@@ -165,15 +166,20 @@ std::string type_hero::BuildLuckText() const {
                  kLineLuckRemainderHigher);
 }
 
-ArmyHeroInfo type_hero::GetArmyHeroInfo(const type_hero* opposing, bool noLuck) const {
+ArmyHeroInfo GetArmyHeroNumbers(const type_hero& hero, const type_hero* opposing, bool noLuck) {
   ArmyHeroInfo info;
-  info.morale = GetMorale(false);
-  info.luck = GetLuck(opposing, noLuck, false);
-  for (const type_artifact_slot& slot : worn) {
+  info.morale = hero.GetMorale(false);
+  info.luck = hero.GetLuck(opposing, noLuck, false);
+  for (const type_artifact_slot& slot : hero.worn) {
     if (IsArtifactId(slot.id)) info.worn.set(static_cast<size_t>(slot.id));
   }
   // The spell book counts only in its own slot, as IsWearing has it.
-  if (!IsWearing(ARTIFACT_SPELL_BOOK)) info.worn.reset(ARTIFACT_SPELL_BOOK);
+  if (!hero.IsWearing(ARTIFACT_SPELL_BOOK)) info.worn.reset(ARTIFACT_SPELL_BOOK);
+  return info;
+}
+
+ArmyHeroInfo type_hero::GetArmyHeroInfo(const type_hero* opposing, bool noLuck) const {
+  ArmyHeroInfo info = GetArmyHeroNumbers(*this, opposing, noLuck);
   info.moraleText = BuildMoraleText();
   info.luckText = BuildLuckText();
   return info;
