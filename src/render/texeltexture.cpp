@@ -42,7 +42,8 @@ void vorlix_uploadTexelRows(Vorlix__Texture* texture, const uint32_t* texels, in
   int width = 0;
   texture->query(nullptr, &width, nullptr);
   const SDL_Rect rect{0, firstRow, width, rows};
-  texture->update(&rect, reinterpret_cast<const uint8_t*>(texels) + static_cast<size_t>(firstRow) * pitch, pitch);
+  texture->update(&rect, reinterpret_cast<const uint8_t*>(texels) + static_cast<size_t>(firstRow) * pitch,
+                  pitch);
   vorlix_unlockRenderer();
 }
 
