@@ -238,6 +238,18 @@ TAdventureMapWindow::TAdventureMapWindow() : heroWindow(0, 0, vorlix_getEnlarged
   }
 }
 
+void TAdventureMapWindow::UploadRadarRows(int32_t first, int32_t last) {
+  if (!radarUploaded) {
+    first = 0;
+    last = ADV_RADAR_SIZE - 1;
+  }
+  first = std::max(first, int32_t{0});
+  last = std::min(last, ADV_RADAR_SIZE - 1);
+  if (first > last) return;
+  vorlix_uploadTexelRows(radarTexture, radarBuffer, 4 * ADV_RADAR_SIZE, first, last - first + 1);
+  radarUploaded = true;
+}
+
 TAdventureMapWindow::~TAdventureMapWindow() {
   delete bottomView;
   bottomView = nullptr;

@@ -137,6 +137,10 @@ class TAdventureMapWindow : public heroWindow {
 
   uint32_t* RadarBuffer() { return radarBuffer; }
   Vorlix__Texture* RadarTexture() { return radarTexture; }
+  // Sends the buffer's rows first .. last to the radar texture: only those, once the texture holds the
+  // buffer (the rows between that no draw changed are already there), every row before that; an empty
+  // range then sends nothing.
+  void UploadRadarRows(int32_t first, int32_t last);
   // The game palette "game.pal" the radar takes its owner colours from (null when it cannot be read).
   // Held while the window lives, so that each radar draw finds it ready rather than reading and
   // converting it from the archive again; a change of the colour boost rebuilds it in place.
@@ -156,6 +160,7 @@ class TAdventureMapWindow : public heroWindow {
 
   Vorlix__Texture* radarTexture = nullptr;
   uint32_t* radarBuffer = nullptr;
+  bool radarUploaded = false;  // the texture holds the whole buffer as it stood at the last upload
   TPalette16* radarPalette = nullptr;
   textWidget* statusLine = nullptr;
   int32_t lastHoverId = -2;  // -2: none seen yet, -1: no widget

@@ -335,6 +335,8 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
   const size_t screenPitch = screen ? static_cast<size_t>(screen->pitch / 2) : 0;
   const int texelColumns = std::min(size, RADAR_SIZE);
   std::vector<uint16_t> cellColours(static_cast<size_t>(size)), line(static_cast<size_t>(RADAR_SIZE));
+  // The texel rows this call changed: only they go to the texture, which keeps the others.
+  int firstChangedRow = RADAR_SIZE, lastChangedRow = -1;
   for (int y = 0; y < size && levelShown; ++y) {
     const size_t rowBase = levelBase + static_cast<size_t>(y) * map->size;
     type_map_cell* row = &map->cells[rowBase];
@@ -349,7 +351,16 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
     }
     if (y < RADAR_SIZE) {
       uint32_t* texelRow = texels + static_cast<size_t>(y) * RADAR_SIZE;
-      for (int x = 0; x < texelColumns; ++x) texelRow[x] = RadarTexel(cellColours[static_cast<size_t>(x)]);
+      bool rowChanged = false;
+      for (int x = 0; x < texelColumns; ++x) {
+        const uint32_t texel = RadarTexel(cellColours[static_cast<size_t>(x)]);
+        rowChanged = rowChanged || texelRow[x] != texel;
+        texelRow[x] = texel;
+      }
+      if (rowChanged) {
+        firstChangedRow = std::min(firstChangedRow, y);
+        lastChangedRow = y;
+      }
     }
     if (!screen || lineFirst >= lineLast) continue;
     const int top = std::max(RadarRowStart(y, size), -radarY);
@@ -371,7 +382,7 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
   }
 
   const int drawn = std::min(size, RADAR_SIZE);
-  vorlix_uploadTexels(window->RadarTexture(), texels, 4 * RADAR_SIZE);
+  window->UploadRadarRows(firstChangedRow, lastChangedRow);
   if (screen) vorlix_drawTexelsScaled(window->RadarTexture(), drawn, drawn, screen, radarX, radarY, radarW, radarH);
 
   const int frame = RadarViewFrame(size, gViewWorldActive != 0, gViewWorldScale);

@@ -1,8 +1,9 @@
 // The radar: the small square map of the adventure window, one colour per map cell of the level the view
 // shows (owned objects in their owner's flag colour, obstacles darker, unexplored cells black) and the
 // frame of "radar.def" around what the view shows. advManager::DrawRadar (radar.cpp) recolours all of it
-// on each call into the window's 144 x 144 texel buffer (uploaded to the radar texture) and into the screen
-// bitmap at the radar widget; the rules below decide the scale, the frame and each cell's colour.
+// on each call into the window's 144 x 144 texel buffer (the rows that changed uploaded to the radar
+// texture) and into the screen bitmap at the radar widget; the rules below decide the scale, the frame
+// and each cell's colour.
 //
 // The four listed map sizes follow their own scales (36: 4 pixels a cell, 72: 2, 108: columns 2-1-1 and
 // rows 1-1-2, 144: 1). Any other size the map reader accepts uses the same mapping in general (column c

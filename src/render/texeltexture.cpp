@@ -1,5 +1,7 @@
 #include "render/texeltexture.h"
 
+#include <cstddef>
+
 #include "render/bitmap16.h"
 #include "render/bitmaphd.h"
 #include "render/sdlgraph.h"
@@ -30,6 +32,18 @@ void vorlix_uploadTexels(Vorlix__Texture* texture, const uint32_t* texels, int32
   if (!texture || !texels) return;
   vorlix_lockRenderer();
   texture->update(nullptr, texels, pitch);
+  vorlix_unlockRenderer();
+}
+
+void vorlix_uploadTexelRows(Vorlix__Texture* texture, const uint32_t* texels, int32_t pitch, int32_t firstRow,
+                            int32_t rows) {
+  if (!texture || !texels || rows <= 0) return;
+  vorlix_lockRenderer();
+  int width = 0;
+  texture->query(nullptr, &width, nullptr);
+  const SDL_Rect rect{0, firstRow, width, rows};
+  texture->update(&rect, reinterpret_cast<const uint8_t*>(texels) + static_cast<size_t>(firstRow) * pitch,
+                  pitch);
   vorlix_unlockRenderer();
 }
 

@@ -17,6 +17,10 @@ Vorlix__Texture* vorlix_createTexelTexture(int32_t width, int32_t height, const 
 Vorlix__Texture* vorlix_createOverlayTexels(int32_t width, int32_t height, const char* name);
 // Replaces every texel from the buffer (rows of pitch bytes).
 void vorlix_uploadTexels(Vorlix__Texture* texture, const uint32_t* texels, int32_t pitch);
+// Replaces the rows firstRow .. firstRow + rows - 1 (whole rows) from the buffer's same rows: the driver
+// copies only those (a row range outside the texture halts).
+void vorlix_uploadTexelRows(Vorlix__Texture* texture, const uint32_t* texels, int32_t pitch, int32_t firstRow,
+                            int32_t rows);
 // Draws the texels (0, 0, sourceWidth, sourceHeight) stretched over the SD rectangle (x, y, w, h) of the
 // target's HD picture (times the HD factor). Nothing without a texture or an HD picture.
 void vorlix_drawTexelsScaled(Vorlix__Texture* texture, int32_t sourceWidth, int32_t sourceHeight,

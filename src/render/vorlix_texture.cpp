@@ -108,9 +108,9 @@ Vorlix__Texture::Vorlix__Texture(const char* textureName) : glTarget(GL_TEXTURE_
   if (textureName) strncpy(name, textureName, sizeof name - 1);
 }
 
-void Vorlix__Texture::update(const SDL_Rect* /*rect*/, const void* pixels, int pitch) {
+void Vorlix__Texture::update(const SDL_Rect* rect, const void* pixels, int pitch) {
   VORLIX_ASSERT(!isCompressedTexture && sdlTexture != NULL);
-  VORLIX_ASSERT_TEXT(vorlix_renderer->updateTexture(sdlTexture, nullptr, pixels, pitch) == 0,
+  VORLIX_ASSERT_TEXT(vorlix_renderer->updateTexture(sdlTexture, rect, pixels, pitch) == 0,
                      "SDL_UpdateTexture(sdlTexture, rect, pixels, pitch) == 0");
 }
 

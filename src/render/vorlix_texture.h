@@ -52,7 +52,8 @@ class Vorlix__Texture {
  public:
   explicit Vorlix__Texture(const char* textureName);
 
-  // Replaces the whole texture from pixels (rect is not used). Uncompressed textures only.
+  // Replaces the rectangle (null: the whole texture) from pixels, which start at its first pixel.
+  // Uncompressed textures only.
   void update(const SDL_Rect* rect, const void* pixels, int pitch);
   void setBlendMode(SDL_BlendMode mode);
   SDL_BlendMode getBlendMode();

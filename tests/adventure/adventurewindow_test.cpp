@@ -54,6 +54,7 @@
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
+#include "support/target_pixels.h"
 #include "support/virtual_clock.h"
 
 namespace {
@@ -705,6 +706,43 @@ TEST_F(RadarTest, AHiddenViewIsBlackAndAComputerTurnKeepsThePicture) {
   EXPECT_EQ(At(5 * 4, 6 * 4), OwnerColour(0));
   Draw(0, 0);
   EXPECT_EQ(ChangedSince(after), 0) << "the shield is drawn once a turn";
+}
+
+// The radar's HD picture follows its cells when a draw changes only some rows of its texture: the rows
+// a draw leaves alone keep what the texture was given before, the changed ones show their new colours.
+TEST_F(RadarTest, TheHdPictureShowsTheRowsADrawChangedAndKeepsTheOthers) {
+  NewGame(36);
+  Open();
+  const int f = vorlix_hdFactor;
+  // The HD pixel at the centre of a cell's 4 x 4 block, as RGB: with a 3 x 3 block of one colour around
+  // it the scaled draw gives the texel's own colour there.
+  auto hdCell = [&](int cellX, int cellY) {
+    const std::vector<uint32_t> picture =
+        ReadTargetPixels(gpWindowManager->screenBitmap->texture, SDL_PIXELFORMAT_ARGB8888);
+    const size_t width = static_cast<size_t>(gpWindowManager->screenBitmap->Width) * f;
+    const size_t x = static_cast<size_t>((800 - 170 + cellX * 4 + 2) * f),
+                 y = static_cast<size_t>((26 + cellY * 4 + 2) * f);
+    return picture.empty() ? 0u : picture[y * width + x] & 0xFFFFFFu;
+  };
+  const uint32_t black = RadarTexel(0) & 0xFFFFFFu, grass = RadarTexel(TerrainColour(2, 8)) & 0xFFFFFFu;
+  ASSERT_NE(black, grass);
+  for (uint16_t& word : gVisibilityMap) word = 0;
+  Draw(20, 20);
+  EXPECT_EQ(hdCell(10, 10), black);
+  // Cells (9..11, 9..11) explored: only their rows change.
+  for (int y = 9; y <= 11; ++y)
+    for (int x = 9; x <= 11; ++x)
+      gVisibilityMap[static_cast<size_t>(y) * 36 + x] = static_cast<uint16_t>(gViewingPlayerBit);
+  Draw(20, 20);
+  EXPECT_EQ(hdCell(10, 10), grass) << "the changed rows reach the picture";
+  EXPECT_EQ(hdCell(10, 2), black) << "the rows above stay";
+  EXPECT_EQ(hdCell(10, 30), black) << "the rows below stay";
+  // Nothing changed: the picture is drawn again from the texture as it stands.
+  Draw(20, 20);
+  EXPECT_EQ(hdCell(10, 10), grass);
+  for (uint16_t& word : gVisibilityMap) word = 0;
+  Draw(20, 20);
+  EXPECT_EQ(hdCell(10, 10), black) << "hidden again";
 }
 
 // The radar against its rule cell by cell, on random maps of each listed size and of two others (odd, and
