@@ -23,27 +23,15 @@ export ARDENT_SKIP_LOGOS=1
   "$tool" newgame "$work/all.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
   fail "newgame: $(tail -3 "$work/newgame.log")"
 
-# The windows, each with its name, what opens it and its script, open in turn in one program start on the
-# new game loaded afresh each time (the tool's --open after --open): the run's folder is run-NAME of the
-# first, where the scripts' own dumps land; each window leaves NAME.txt and NAME.png.
-run() {  # {name what script}...
-  local args=() first=$1
-  while [ $# -ge 3 ]; do
-    printf '%b' "$3" > "$work/$1.script"
-    args+=(--open "$2" --script "$1.script" --dump "$1.txt" --shot "$1.png")
-    shift 3
-  done
-  (cd "$work" && "$screens" "$work/run-$first" --data "$set" --save start.gm1 "${args[@]}" > "$work/$first.log" 2>&1)
-  code=$?
-  [ $code = 0 ] || fail "ardent_screens ${args[*]} ended with $code: $(tail -20 "$work/$first.log")"
-}
+. "$(dirname "$0")/screens_run.sh"
+
 line() { sed -n "s/^$2=//p" "$work/$1"; }
 
 # The town screen: the hero's rows 0:10,2:8. The second stack goes to the garrison's slot 2; then the
 # first, its only one, pointed at the garrison's empty slot 3 and pressed.
-run town town:first 'click 396 515\nclick 458 419\nclick 334 515\nmove 520 419\nsettle\nwait 100\ndump pointed.txt\nclick 520 419\nsettle\nwait 100\ndump pressed.txt\nkey escape\nstage map\ndump after.txt\nopen town:first\nstage town\n' \
-  garrison garrison:first,31,4,0 'click 370 356\nclick 370 260\nclick 246 260\nclick 308 356\nsettle\nwait 100\n' \
-  join join:first,20,7 'move 246 260\nsettle\nwait 100\ndump offer.txt\nclick 246 260\nclick 432 356\nsettle\nwait 100\n'
+screens_each town start.gm1 town:first 'click 396 515\nclick 458 419\nclick 334 515\nmove 520 419\nsettle\nwait 100\ndump pointed.txt\nclick 520 419\nsettle\nwait 100\ndump pressed.txt\nkey escape\nstage map\ndump after.txt\nopen town:first\nstage town\n' \
+  garrison start.gm1 garrison:first,31,4,0 'click 370 356\nclick 370 260\nclick 246 260\nclick 308 356\nsettle\nwait 100\n' \
+  join start.gm1 join:first,20,7 'move 246 260\nsettle\nwait 100\ndump offer.txt\nclick 246 260\nclick 432 356\nsettle\nwait 100\n'
 mv "$work/run-town/pointed.txt" "$work/run-town/pressed.txt" "$work/run-town/after.txt" "$work/" ||
   fail "the script's dumps are missing"
 pointed="$work/pointed.txt" pressed="$work/pressed.txt"

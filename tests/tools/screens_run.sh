@@ -25,3 +25,20 @@ screens_run() {
     [ -s "$work/$name.png" ] || fail "no picture of $name"
   done
 }
+
+# The same at the tool's own width, where a script reads the dumps its windows' scripts write themselves:
+#
+#   screens_each NAME SAVE WHAT SCRIPT [NAME SAVE WHAT SCRIPT]...
+#
+# The run's folder, where those dumps land, is run-NAME of the first window, and its log NAME.log.
+screens_each() {
+  local args=() first=$1
+  [ $# -ge 4 ] && [ $(($# % 4)) = 0 ] || fail "screens_each: four words a window"
+  while [ $# -gt 0 ]; do
+    printf '%b' "$4" > "$work/$1.script"
+    args+=(--open "$3" --save "$2" --script "$1.script" --shot "$1.png" --dump "$1.txt")
+    shift 4
+  done
+  (cd "$work" && "$screens" "$work/run-$first" --data "$set" "${args[@]}" > "$work/$first.log" 2>&1) ||
+    fail "ardent_screens ${args[*]} ended with $?: $(tail -20 "$work/$first.log")"
+}

@@ -26,25 +26,13 @@ export ARDENT_SKIP_LOGOS=1
   "$tool" build "$work/start.gm1" --town 1 --building 14 --out "$work/market.gm1" >> "$work/newgame.log" 2>&1 ||
   fail "newgame: $(tail -3 "$work/newgame.log")"
 
-# The windows, each with its name, saved game, what opens it and its script, open in turn in one program
-# start, each on its saved game loaded afresh (the tool's --open after --open): the run's folder is
-# run-NAME of the first, where the scripts' own dumps land; each window leaves NAME.txt.
-run() {  # {name save what script}...
-  local args=() first=$1
-  while [ $# -ge 4 ]; do
-    printf '%b' "$4" > "$work/$1.script"
-    args+=(--open "$3" --save "$2" --script "$1.script" --dump "$1.txt")
-    shift 4
-  done
-  (cd "$work" && "$screens" "$work/run-$first" --data "$set" "${args[@]}" > "$work/$first.log" 2>&1)
-  code=$?
-  [ $code = 0 ] || fail "ardent_screens ${args[*]} ended with $code: $(tail -20 "$work/$first.log")"
-}
+. "$(dirname "$0")/screens_run.sh"
+
 
 # The marketplace pressed at its centre (its window left with Escape), then described; the hall's build menu left with Escape; the
 # screen left and opened again for the tool to leave. Then, in the same run, the town portal of the first
 # hero.
-run town market.gm1 town:first 'click building:14\nsettle\nwait 100\ndump market.txt\nkey escape\nsettle\nright building:14\nsettle\nwait 100\ndump describe.txt\nclick 10 10\nclick building:10\nstage modal 1\ndump hall.txt\nkey escape\nsettle\nkey escape\nstage map\ndump after.txt\nopen town:first\nstage town\n' \
+screens_each town market.gm1 town:first 'click building:14\nsettle\nwait 100\ndump market.txt\nkey escape\nsettle\nright building:14\nsettle\nwait 100\ndump describe.txt\nclick 10 10\nclick building:10\nstage modal 1\ndump hall.txt\nkey escape\nsettle\nkey escape\nstage map\ndump after.txt\nopen town:first\nstage town\n' \
   gate start.gm1 gate:first 'settle\nwait 100\n'
 for f in market describe hall after; do
   mv "$work/run-town/$f.txt" "$work/" || fail "the script's dump $f is missing"
