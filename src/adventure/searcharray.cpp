@@ -176,6 +176,9 @@ bool searchArray::AllocateCells() {
   width = gMapWidth;
   height = gMapHeight;
   levels = map.Levels();
+  for (size_t direction = 0; direction < neighbourOffsets_.size(); ++direction)
+    neighbourOffsets_[direction] =
+        gStepDirections[direction][1] * static_cast<ptrdiff_t>(width) + gStepDirections[direction][0];
   cellCount = count;
   rectX0 = rectY0 = 0;
   rectX1 = width;
@@ -275,6 +278,8 @@ void searchArray::MakeWalkKinds() {
         walk.step[0][1] = static_cast<uint16_t>(roadCost);
         walk.step[1][0] = static_cast<uint16_t>(Diagonal(plain));
         walk.step[1][1] = static_cast<uint16_t>(Diagonal(roadCost));
+        walk.dearest[0] = std::max(walk.step[0][0], walk.step[0][1]);
+        walk.dearest[1] = std::max({walk.dearest[0], walk.step[1][0], walk.step[1][1]});
       }
 }
 
@@ -833,10 +838,22 @@ bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_
     for (int y = cy - 1; y <= cy + 1; ++y)
       if (!rowFilled[y]) FillStepRow(level, y);
   }
-  const uint8_t* const stepBytes = stepBytes_.get() + levelBase;
-  type_search_cell* const standingLayer = cells.get() + 2 * levelBase;
-  const ptrdiff_t offsets[8] = {-row, 1 - row, 1, row + 1, row, row - 1, -1, -row - 1};
+  // The relaxation's first tests, the same for every step of the cell: within the ceiling for the
+  // dearest step, every neighbour inside the search rectangle, and a score a cell may hold. A cell that
+  // fails one (near the ceiling, at the rectangle's edge) is left to the whole list, which weighs each
+  // step by them.
+  // The cost of a step out of this cell: by its being diagonal and the road ahead, which counts only
+  // when this cell has a road too; a diagonal step keeps the straight cost in the window of the points
+  // left that the terrain's straight cost sets.
   const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * row + cx;
+  const WalkCosts& walk = walkKinds_[walkKindOfCell_[levelBase + static_cast<size_t>(centre)]];
+  const int diagonalRow = walk.KeepsStraight(pointsLeftToday) ? 0 : 1;
+  const int32_t fromCost = cell.cost, fromWeighted = cell.weightedCost;
+  const int32_t dearest = walk.dearest[diagonalRow];
+  if (fromCost + dearest > SEARCH_COST_CEILING || fromWeighted + dearest > SEARCH_COST_CEILING ||
+      cx <= rectX0 || cy <= rectY0 || cx + 1 >= rectX1 || cy + 1 >= rectY1 || cell.score <= SEARCH_IMPASSABLE)
+    return false;
+  const uint8_t* const stepBytes = stepBytes_.get() + levelBase;
   // Which neighbours are open steps; any that is neither open nor shut to a walker needs the whole list.
   // The eight step bytes are weighed together, one a byte of a word in the order of the directions.
   const uint8_t* const above = stepBytes + (centre - row - 1);
@@ -856,50 +873,34 @@ bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_
   if (!(stepBytes[centre] & kStepOpen) && from.IsEntry() &&
       !KindIn(gObjectEnterableFromAnySide.data(), from.objectKind))
     open &= ~((1u << 7) | (1u << 0) | (1u << 1));
-  // The cost of a step out of this cell: by its being diagonal and the road ahead, which counts only
-  // when this cell has a road too; a diagonal step keeps the straight cost in the window of the points
-  // left that the terrain's straight cost sets.
-  const WalkCosts& walk = walkKinds_[walkKindOfCell_[levelBase + static_cast<size_t>(centre)]];
-  const int diagonalRow = walk.KeepsStraight(pointsLeftToday) ? 0 : 1;
-  const int32_t stepCosts[2][2] = {{walk.step[0][0], walk.step[0][1]},
-                                   {walk.step[diagonalRow][0], walk.step[diagonalRow][1]}};
   // ReachedAsWell for a step with no penalty: a neighbour whose key word (standingKeys_) is at least
-  // the one the step would store is refused. The sums stay under the ceiling for every step of the cell
-  // but near it, where each step is weighed as the relaxation weighs it.
-  const int64_t fromCost = cell.cost, fromWeighted = cell.weightedCost;
-  const int64_t score = cell.score;
+  // the one the step would store is refused, each open neighbour weighed before any is relaxed: a
+  // relaxation changes only its own neighbour's cell and key, so the order of the tests does not matter.
+  const int64_t offered = static_cast<int64_t>(cell.score) * 65536 + (SEARCH_COST_CEILING - fromWeighted);
+  const int64_t straightPlain = offered - walk.step[0][0], straightRoad = offered - walk.step[0][1];
+  const int64_t diagonalPlain = offered - walk.step[diagonalRow][0];
+  const int64_t diagonalRoad = offered - walk.step[diagonalRow][1];
   int64_t* const keys = standingKeys_.get() + levelBase;
-  const int32_t dearest = std::max({stepCosts[0][0], stepCosts[0][1], stepCosts[1][0], stepCosts[1][1]});
-  const bool underCeiling = fromCost + dearest <= SEARCH_COST_CEILING && fromWeighted + dearest <= SEARCH_COST_CEILING;
-  const int64_t offered = score * 65536 + (SEARCH_COST_CEILING - fromWeighted);  // less the step's cost
-  // Each open neighbour the step would better, weighed before any is relaxed: a relaxation changes only
-  // its own neighbour's cell and key, so the order of the tests does not matter.
-  int32_t costs[8];
-#pragma GCC unroll 8
-  for (int direction = 0; direction < 8; ++direction)
-    costs[direction] = stepCosts[direction & 1][(roads >> direction) & 1];
-  const int64_t* const around = keys + centre;
-  unsigned better = 0;
-  if (underCeiling) {
-#pragma GCC unroll 8
-    for (int direction = 0; direction < 8; ++direction)
-      better |= static_cast<unsigned>(around[offsets[direction]] < offered - costs[direction]) << direction;
-  } else {
-    for (int direction = 0; direction < 8; ++direction) {
-      const int64_t held = around[offsets[direction]];
-      const int32_t cost = costs[direction];
-      const bool refused = held != kNotReached && fromCost + cost <= SEARCH_COST_CEILING &&
-                           fromWeighted + cost <= SEARCH_COST_CEILING && held >= offered - cost;
-      better |= static_cast<unsigned>(!refused) << direction;
-    }
-  }
+  const int64_t* const middle = keys + centre;
+  const int64_t* const up = middle - row;
+  const int64_t* const down = middle + row;
+  auto betters = [roads](int direction, int64_t held, int64_t plain, int64_t road) {
+    return static_cast<unsigned>(held < ((roads >> direction) & 1 ? road : plain)) << direction;
+  };
+  unsigned better =
+      betters(0, up[0], straightPlain, straightRoad) | betters(1, up[1], diagonalPlain, diagonalRoad) |
+      betters(2, middle[1], straightPlain, straightRoad) | betters(3, down[1], diagonalPlain, diagonalRoad) |
+      betters(4, down[0], straightPlain, straightRoad) | betters(5, down[-1], diagonalPlain, diagonalRoad) |
+      betters(6, middle[-1], straightPlain, straightRoad) | betters(7, up[-1], diagonalPlain, diagonalRoad);
   better &= open;
+  type_search_cell* const standingLayer = cells.get() + 2 * levelBase;
   while (better) {
     const int direction = std::countr_zero(better);
     better &= better - 1;
-    const ptrdiff_t index = centre + offsets[direction];
-    RelaxOpenGround(cell, direction, costs[direction], cx + gStepDirections[direction][0],
-                    cy + gStepDirections[direction][1], standingLayer + index, keys + index);
+    const ptrdiff_t index = centre + neighbourOffsets_[static_cast<size_t>(direction)];
+    RelaxOpenGround(cell, direction, walk.step[direction & 1 ? diagonalRow : 0][(roads >> direction) & 1],
+                    cx + gStepDirections[direction][0], cy + gStepDirections[direction][1],
+                    standingLayer + index, keys + index);
   }
   return true;
 }
@@ -917,7 +918,8 @@ void searchArray::FillStepRow(int level, int y) {
   const int nativeTerrain = run_.nativeTerrain;
   uint8_t* const stepBytes = stepBytes_.get();
   uint8_t* const walkKinds = walkKindOfCell_.get();
-  for (size_t index = first; index < first + static_cast<size_t>(width); ++index) {
+  const size_t last = first + static_cast<size_t>(width);
+  for (size_t index = first; index < last; ++index) {
     const type_map_cell& cell = mapCells[index];
     const bool wall = cell.terrainType == TERRAIN_ROCK || (cell.flags & CELL_BLOCKED);
     uint8_t step = 0;
@@ -961,17 +963,20 @@ template <bool kOpenGround>
                                                            int64_t* storedKey) {
   type_search_cell& c = candidate.cell;
   const int32_t penalty = kOpenGround ? 0 : candidate.penalty;
-  // 1. Sums in full width; nothing above the ceiling is stored.
   const int64_t newCost = static_cast<int64_t>(from.cost) + stepCost;
   const int64_t newWeighted = static_cast<int64_t>(from.weightedCost) + penalty + stepCost;
-  if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted > SEARCH_COST_CEILING || newWeighted < 0) {
-    limitReached = true;
-    return false;
+  if constexpr (!kOpenGround) {
+    // 1. Sums in full width; nothing above the ceiling is stored.
+    if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted > SEARCH_COST_CEILING ||
+        newWeighted < 0) {
+      limitReached = true;
+      return false;
+    }
+    // 2. Inside the map and the search rectangle.
+    if (x < rectX0 || y < rectY0 || x >= rectX1 || y >= rectY1) return false;
+    if (!stored) return false;
+    if (c.score <= SEARCH_IMPASSABLE) return false;
   }
-  // 2. Inside the map and the search rectangle.
-  if (x < rectX0 || y < rectY0 || x >= rectX1 || y >= rectY1) return false;
-  if (!kOpenGround && !stored) return false;
-  if (c.score <= SEARCH_IMPASSABLE) return false;
 
   // 3. The predecessor, and the jump's hold on its origin.
   c.predecessor = from.position;
@@ -1006,9 +1011,16 @@ template <bool kOpenGround>
 
   // 5 to 7. Better than what the cell holds, and within the limit.
   const int64_t key = static_cast<int64_t>(c.score) + (beyondToday ? danger : 0);
-  const bool wasReached = stored->Has(SEARCH_REACHED);
+  bool wasReached = false;
   bool better = false;
-  if (wasReached) {
+  if constexpr (kOpenGround) {
+    // The caller refused the step unless its key word is above the cell's, which is the cell's key
+    // times 65536 plus a part below 65536.
+    const int64_t held = *storedKey;
+    wasReached = held != kNotReached;
+    better = wasReached && (held >> 16) < key;
+  } else if (stored->Has(SEARCH_REACHED)) {
+    wasReached = true;
     int64_t storedKey = KeyOf(stored->score, stored->danger, stored->cost);
     if (storedKey > key) return false;
     if (storedKey == key && newWeighted >= stored->weightedCost) return false;

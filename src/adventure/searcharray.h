@@ -364,7 +364,8 @@ class searchArray {
   void RelaxOpenStep(const type_search_cell& cell, int direction, int32_t cost, int nx, int ny,
                      type_search_cell* stored);
   // The same in a run of ExpandOpenGround (no value map), from a cell where a walker stands and not in a
-  // jump, by RelaxInto's rules with those that cannot apply to it left out when compiled.
+  // jump, by RelaxInto's rules with those that cannot apply to it left out when compiled, for a step the
+  // expansion found better than what the cell holds by its key word.
   void RelaxOpenGround(const type_search_cell& cell, int direction, int32_t cost, int nx, int ny,
                        type_search_cell* stored, int64_t* storedKey);
   // A standing cell as the flood's neighbour test weighs it (standingKeys_).
@@ -374,7 +375,9 @@ class searchArray {
   // The expansion of a walker's cell (standing, on foot, not flying nor walking on water) off the map's
   // edge, in a run that allows it (Run::openWalk), when every neighbour is open ground or shut to a
   // walker by its step byte: each open step weighed as the whole list would weigh it, in the same order.
-  // False, with only step rows filled, when a neighbour needs the whole list.
+  // False, with only step rows filled, when a neighbour needs the whole list, and for a cell whose steps
+  // the relaxation's first tests could refuse (near the cost ceiling, at the search rectangle's edge, an
+  // impassable score).
   bool ExpandOpenGround(const type_search_cell& cell, const type_map_cell& from, int level,
                         int32_t pointsLeftToday);
   // Fills the step bytes of a row of a level from the map.
@@ -387,7 +390,8 @@ class searchArray {
   bool RelaxInto(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost, bool entry,
                  int x, int y, type_search_cell* stored);
   // RelaxInto's rules, once for both: kOpenGround for RelaxOpenGround's step (no penalty, no jump, no value
-  // map, a cell to store into), whose standing key it writes at storedKey.
+  // map, a cell to store into, sums within the ceiling, inside the rectangle, a passable score, and a
+  // key word at storedKey below the step's), whose standing key it reads and writes at storedKey.
   template <bool kOpenGround>
   bool RelaxRules(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost,
                   bool entry, int x, int y, type_search_cell* stored, int64_t* storedKey);
@@ -429,6 +433,7 @@ class searchArray {
     uint16_t straight = 0;
     uint16_t windowEnd = 0;
     uint16_t step[2][2] = {};  // [diagonal][road ahead]; a diagonal one as outside the window
+    uint16_t dearest[2] = {};  // the dearest step: [0] in the window, [1] outside it
     bool KeepsStraight(int32_t pointsLeft) const { return pointsLeft >= straight && pointsLeft < windowEnd; }
   };
   // The few kinds of walking costs a map holds, made as each search starts for its hero: by the terrain's
@@ -450,6 +455,9 @@ class searchArray {
   // do not. Set as every cell is stored in a search, and made again from the cells as each search starts.
   static constexpr int64_t kNotReached = INT64_MIN;
   std::unique_ptr<int64_t[]> standingKeys_;
+  // The index of each direction's neighbour less the cell's own in a layer of the cells or a level of the
+  // byte arrays: for the shape the cells were allocated for.
+  std::array<ptrdiff_t, 8> neighbourOffsets_{};
   // The shape the cells were allocated for.
   int32_t width = 0;
   int32_t height = 0;
