@@ -31,66 +31,34 @@ void MapSearchQueue::SetPointsToday(int32_t points) {
   pointsToday_ = points;
 }
 
-void MapSearchQueue::PushSorted(const type_search_cell& cell) {
+void MapSearchQueue::PushSorted(const MapSearchEntry& entry) {
   // Key, then weighted cost the other way, as one number: the key is a sum of two 32-bit values and the
   // weighted cost fits 16 bits, so the order is exact.
-  auto order = [this](const type_search_cell& e) {
+  auto order = [this](const MapSearchEntry& e) {
     return SearchKey(e.score, e.danger, e.cost, pointsToday_) * 65536 + (SEARCH_COST_CEILING - e.weightedCost);
   };
-  const int64_t mine = order(cell);
-  run_.insert(run_.PartitionPoint([&](const type_search_cell& e) { return order(e) < mine; }), cell);
+  const int64_t mine = order(entry);
+  run_.insert(run_.PartitionPoint([&](const MapSearchEntry& e) { return order(e) < mine; }), entry);
   ++count_;
 }
 
-void MapSearchQueue::Push(const type_search_cell& cell) {
-  if (sorted_) return PushSorted(cell);
-  const int64_t key = SearchKey(cell.score, cell.danger, cell.cost, pointsToday_);
-  const uint32_t weighted = cell.weightedCost;
-  if (count_ == 0) {
+void MapSearchQueue::PushFirst(const MapSearchEntry& entry, int64_t key) {
+  if (!ends_) {
+    ends_.reset(new (std::nothrow) uint32_t[2 * kBuckets]);
     if (!ends_) {
-      ends_.reset(new (std::nothrow) uint32_t[2 * kBuckets]);
-      if (!ends_) {
-        sorted_ = true;
-        return PushSorted(cell);
-      }
+      sorted_ = true;
+      return PushSorted(entry);
     }
-    key_ = key;
-    low_ = high_ = weighted;
-    first_ = weighted & (kBuckets - 1);
-  } else {
-    const bool spreadFits = weighted < low_ ? high_ - weighted < kBuckets : weighted - low_ < kBuckets;
-    if (key != key_ || !spreadFits) {
-      ToSortedRun();
-      return PushSorted(cell);
-    }
-    if (weighted < low_) {
-      low_ = weighted;
-      first_ = weighted & (kBuckets - 1);
-    }
-    high_ = std::max(high_, weighted);
   }
-  uint32_t slot = free_;
-  if (slot != kNoSlot) {
-    free_ = links_[slot];
-    slots_[slot] = cell;
-  } else {
-    slot = static_cast<uint32_t>(slots_.size());
-    slots_.push_back(cell);
-    links_.push_back(kNoSlot);
-  }
-  links_[slot] = kNoSlot;
-  const uint32_t bucket = weighted & (kBuckets - 1);
-  uint64_t& word = bits_[bucket >> 6];
-  const uint64_t bit = uint64_t{1} << (bucket & 63);
-  if (word & bit) {
-    links_[ends_[2 * bucket + 1]] = slot;
-  } else {
-    ends_[2 * bucket] = slot;
-    word |= bit;
-    words_ |= uint64_t{1} << (bucket >> 6);
-  }
-  ends_[2 * bucket + 1] = slot;
-  ++count_;
+  key_ = key;
+  low_ = high_ = entry.weightedCost;
+  first_ = entry.weightedCost & (kBuckets - 1);
+  PutInBucket(entry);
+}
+
+void MapSearchQueue::PushUnbucketed(const MapSearchEntry& entry) {
+  ToSortedRun();
+  PushSorted(entry);
 }
 
 uint32_t MapSearchQueue::FirstBucket() const {
@@ -105,40 +73,11 @@ uint32_t MapSearchQueue::FirstBucket() const {
   return (next << 6) | static_cast<uint32_t>(std::countr_zero(bits_[next]));
 }
 
-const type_search_cell& MapSearchQueue::Next() {
-  if (sorted_) return run_.back();
-  if (first_ == kNoSlot) {
-    first_ = FirstBucket();
-    low_ += (first_ - low_) & (kBuckets - 1);
-  }
-  return slots_[ends_[2 * first_]];
-}
-
-type_search_cell MapSearchQueue::Take() {
-  type_search_cell cell;
-  if (sorted_) {
-    cell = run_.back();
-    run_.pop_back();
-    if (--count_ == 0 && !sortedOnly_) sorted_ = false;
-    return cell;
-  }
-  const uint32_t bucket = first_ != kNoSlot ? first_ : FirstBucket();
-  low_ += (bucket - low_) & (kBuckets - 1);
-  const uint32_t slot = ends_[2 * bucket];
-  cell = slots_[slot];
-  if (slot == ends_[2 * bucket + 1]) {
-    uint64_t& word = bits_[bucket >> 6];
-    word &= ~(uint64_t{1} << (bucket & 63));
-    if (!word) words_ &= ~(uint64_t{1} << (bucket >> 6));
-    first_ = kNoSlot;
-  } else {
-    ends_[2 * bucket] = links_[slot];
-    first_ = bucket;
-  }
-  links_[slot] = free_;
-  free_ = slot;
-  --count_;
-  return cell;
+MapSearchEntry MapSearchQueue::TakeSorted() {
+  const MapSearchEntry entry = run_.back();
+  run_.pop_back();
+  if (--count_ == 0 && !sortedOnly_) sorted_ = false;
+  return entry;
 }
 
 void MapSearchQueue::ToSortedRun() {

@@ -90,62 +90,6 @@ int32_t GetHeroStepCost(const type_hero& hero, int direction, uint32_t position,
                          flyLevel, walkLevel, hero.army.GetNativeTerrain());
 }
 
-// --- the queue ---
-
-SearchQueue::iterator SearchQueue::insert(iterator at, const type_search_cell& cell) {
-  size_t index = static_cast<size_t>(at - begin());
-  if (index < size() / 2) {
-    // Nearer the front: the entries before the place move one toward it.
-    if (first_ == 0) Recentre();
-    type_search_cell* base = store_.data() + first_;
-    std::copy(base, base + index, base - 1);
-    --first_;
-  } else {
-    if (last_ == store_.size()) Recentre();
-    type_search_cell* base = store_.data() + first_;
-    std::copy_backward(base + index, base + size(), base + size() + 1);
-    ++last_;
-  }
-  store_[first_ + index] = cell;
-  return begin() + index;
-}
-
-void SearchQueue::erase(iterator from, iterator to) {
-  const size_t a = static_cast<size_t>(from - begin()), b = static_cast<size_t>(to - begin());
-  if (a >= b) return;
-  if (a == 0) {
-    first_ += b;
-    return;
-  }
-  std::copy(begin() + b, end(), begin() + a);
-  last_ -= b - a;
-}
-
-void SearchQueue::Recentre() {
-  const size_t count = size();
-  // Wide room: the map's search drifts toward the front (it inserts there and takes from the back) and
-  // comes back to the middle only after many entries.
-  const size_t capacity = std::max<size_t>(1024, 8 * count);
-  if (store_.size() >= capacity) {
-    // Room enough: the entries move within the block.
-    const size_t first = (store_.size() - count) / 2;
-    type_search_cell* base = store_.data();
-    if (first < first_)
-      std::copy(base + first_, base + last_, base + first);
-    else
-      std::copy_backward(base + first_, base + last_, base + first + count);
-    first_ = first;
-    last_ = first + count;
-    return;
-  }
-  std::vector<type_search_cell> moved(capacity);
-  const size_t first = (capacity - count) / 2;
-  std::copy(begin(), end(), moved.begin() + static_cast<std::ptrdiff_t>(first));
-  store_.swap(moved);
-  first_ = first;
-  last_ = first + count;
-}
-
 // --- the object and its cells ---
 
 searchArray::searchArray() = default;
@@ -363,6 +307,7 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
              start,
              gpGame->IsHumanSeat(gCurrentPlayerIndex) != 0};
   run_.wallsStop = mode != SEARCH_MODE_PLANNING || (!canFly && !canDimensionDoor);
+  run_.spellGround = canSummonBoat || canDimensionDoor || canFly || canWaterWalk;
   run_.openWalk = !fullRules && valueMap.empty() && run_.wallsStop;
   run_.openStep = mode == SEARCH_MODE_THREAT ? kStepOpen : kStepOpen | kStepExplored;
   run_.openMask = run_.openStep | (mode == SEARCH_MODE_PLANNING ? kStepGuarded : 0);
@@ -425,10 +370,10 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
   // general steps below would (or found expanded as it stands) without the map's own cell, whose step
   // byte says it is no entry, water nor wall and whether a monster guards it. False, with nothing done,
   // for any other entry.
-  auto expandOpenCell = [&](const type_search_cell& queued) {
-    if (!queued.Has(SEARCH_STANDABLE)) return false;
-    const int x = PositionX(queued.position), y = PositionY(queued.position),
-              level = PositionLevel(queued.position);
+  auto expandOpenCell = [&](const MapSearchEntry& queued) {
+    if (queued.Layer() != 0) return false;
+    const uint32_t position = queued.Position();
+    const int x = PositionX(position), y = PositionY(position), level = PositionLevel(position);
     if (x <= 0 || y <= 0 || x >= width - 1 || y >= height - 1 || level < 0 || level >= levels) return false;
     const size_t levelBase = static_cast<size_t>(level) * layerCells;
     const size_t centre = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
@@ -450,16 +395,13 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
     return true;
   };
   while (!mapQueue.empty()) {
-    const type_search_cell queued = mapQueue.Take();
-    if (!mapQueue.empty()) {
-      const type_search_cell& next = mapQueue.Next();
-      if (PositionsEqual(next.position, queued.position) && next.Layer() == queued.Layer()) continue;
-    }
+    const MapSearchEntry queued = mapQueue.Take();
+    if (!mapQueue.empty() && mapQueue.Next().place == queued.place) continue;
     if (run_.openWalk && expandOpenCell(queued)) {
       if (goal && goal->Has(SEARCH_REACHED) && PositionsEqual(goal->position, target)) return;
       continue;
     }
-    type_search_cell* stored = GetCellAt(queued.position, queued.Layer());
+    type_search_cell* stored = GetCellAt(queued.Position(), queued.Layer());
     if (!stored) continue;
     type_search_cell cell = *stored;
     cell.flags &= ~(SEARCH_TOWN_PORTAL | SEARCH_TOWN_GATE);
@@ -1036,7 +978,7 @@ template <bool kOpenGround>
   c.flags &= ~SEARCH_NO_SPELL;
   if (wasReached) {
     c.flags |= stored->flags & SEARCH_NO_SPELL;
-  } else if (canSummonBoat || canDimensionDoor || canFly || canWaterWalk) {
+  } else if (kOpenGround ? run_.spellGround : canSummonBoat || canDimensionDoor || canFly || canWaterWalk) {
     const type_map_cell* mapCell = gpGame->map.GetCell(c.position);
     int ground = mapCell ? mapCell->GetSpecialGround() : 0;
     if (ground == kCursedGround || ground == GROUND_33) c.flags |= SEARCH_NO_SPELL;

@@ -13,6 +13,7 @@
 // it runs, putting it back however the search ends.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -96,15 +97,16 @@ struct type_search_cell {
   int Direction() const { return static_cast<int>((flags & SEARCH_DIRECTION_BITS) >> SEARCH_DIRECTION_SHIFT); }
 };
 
-// The search's queue: a sorted run of cells in one block with room at both ends. The map's search takes
-// its next entry from the back and inserts new ones mostly near the front; the battlefield's appends at
-// the back and takes from a head index. An insertion moves only the entries between its place and the
-// nearer end, and every entry is found by plain indexing.
-class SearchQueue {
+// The search's queue: a sorted run of entries in one block with room at both ends. The map's search
+// takes its next entry from the back and inserts new ones mostly near the front; the battlefield's
+// appends at the back and takes from a head index. An insertion moves only the entries between its place
+// and the nearer end, and every entry is found by plain indexing.
+template <class Entry>
+class SortedRun {
  public:
-  using value_type = type_search_cell;
-  using iterator = type_search_cell*;
-  using const_iterator = const type_search_cell*;
+  using value_type = Entry;
+  using iterator = Entry*;
+  using const_iterator = const Entry*;
 
   bool empty() const { return first_ == last_; }
   size_t size() const { return last_ - first_; }
@@ -112,21 +114,37 @@ class SearchQueue {
   iterator end() { return store_.data() + last_; }
   const_iterator begin() const { return store_.data() + first_; }
   const_iterator end() const { return store_.data() + last_; }
-  type_search_cell& operator[](size_t i) { return store_[first_ + i]; }
-  const type_search_cell& operator[](size_t i) const { return store_[first_ + i]; }
-  type_search_cell& front() { return store_[first_]; }
-  type_search_cell& back() { return store_[last_ - 1]; }
-  const type_search_cell& front() const { return store_[first_]; }
-  const type_search_cell& back() const { return store_[last_ - 1]; }
+  Entry& operator[](size_t i) { return store_[first_ + i]; }
+  const Entry& operator[](size_t i) const { return store_[first_ + i]; }
+  Entry& front() { return store_[first_]; }
+  Entry& back() { return store_[last_ - 1]; }
+  const Entry& front() const { return store_[first_]; }
+  const Entry& back() const { return store_[last_ - 1]; }
 
   void clear() { first_ = last_ = store_.size() / 2; }
   void pop_back() { --last_; }
-  void push_back(const type_search_cell& cell) {
+  void push_back(const Entry& entry) {
     if (last_ == store_.size()) Recentre();
-    store_[last_++] = cell;
+    store_[last_++] = entry;
   }
   // Inserts before at; answers the new entry's place.
-  iterator insert(iterator at, const type_search_cell& cell);
+  iterator insert(iterator at, const Entry& entry) {
+    const size_t index = static_cast<size_t>(at - begin());
+    if (index < size() / 2) {
+      // Nearer the front: the entries before the place move one toward it.
+      if (first_ == 0) Recentre();
+      Entry* base = store_.data() + first_;
+      std::copy(base, base + index, base - 1);
+      --first_;
+    } else {
+      if (last_ == store_.size()) Recentre();
+      Entry* base = store_.data() + first_;
+      std::copy_backward(base + index, base + size(), base + size() + 1);
+      ++last_;
+    }
+    store_[first_ + index] = entry;
+    return begin() + index;
+  }
   // As std::partition_point over the entries: the first for which before(entry) is false, for entries
   // where it holds for a first run only. Each halving step moves by a computed amount rather than a
   // branch: where a new entry sorts is a coin toss to the processor's branch prediction.
@@ -142,16 +160,51 @@ class SearchQueue {
     return first;
   }
   // Removes the entries [from, to).
-  void erase(iterator from, iterator to);
+  void erase(iterator from, iterator to) {
+    const size_t a = static_cast<size_t>(from - begin()), b = static_cast<size_t>(to - begin());
+    if (a >= b) return;
+    if (a == 0) {
+      first_ += b;
+      return;
+    }
+    std::copy(begin() + b, end(), begin() + a);
+    last_ -= b - a;
+  }
 
  private:
   // Moves the entries to the middle of a block with room on both sides, growing it when they fill half.
-  void Recentre();
+  void Recentre() {
+    const size_t count = size();
+    // Wide room: the map's search drifts toward the front (it inserts there and takes from the back) and
+    // comes back to the middle only after many entries.
+    const size_t capacity = std::max<size_t>(1024, 8 * count);
+    if (store_.size() >= capacity) {
+      // Room enough: the entries move within the block.
+      const size_t first = (store_.size() - count) / 2;
+      Entry* base = store_.data();
+      if (first < first_)
+        std::copy(base + first_, base + last_, base + first);
+      else
+        std::copy_backward(base + first_, base + last_, base + first + count);
+      first_ = first;
+      last_ = first + count;
+      return;
+    }
+    std::vector<Entry> moved(capacity);
+    const size_t first = (capacity - count) / 2;
+    std::copy(begin(), end(), moved.begin() + static_cast<std::ptrdiff_t>(first));
+    store_.swap(moved);
+    first_ = first;
+    last_ = first + count;
+  }
 
-  std::vector<type_search_cell> store_;
+  std::vector<Entry> store_;
   size_t first_ = 0;
   size_t last_ = 0;
 };
+
+// The battlefield search's queue holds whole cells.
+using SearchQueue = SortedRun<type_search_cell>;
 
 // The map search's key of a cell: its score and, beyond the first day, its danger. The higher key is
 // taken first, then the lower weighted cost.
@@ -166,6 +219,28 @@ inline int64_t SearchKey(int32_t score, int32_t danger, int32_t cost, int32_t po
 // buckets by weighted cost, a list each in the order they came, and taking or adding one is a few
 // steps. A cell of another key, weighted costs spread wider than the buckets, or a new day's points
 // while cells wait turn the buckets into that sorted run, kept until the queue runs empty.
+//
+// An entry is what a cell was when it was queued: its place, its layer, its key's parts and its weighted
+// cost. The cell may be stored better while the entry waits; the search reads the cell as it stands when
+// it takes the entry.
+struct MapSearchEntry {
+  static constexpr uint32_t kStanding = 1u << 31;  // a bit a packed position leaves unused
+  uint32_t place = 0;  // the position's fields, with kStanding for the standing layer
+  int32_t score = 0;
+  int32_t danger = 0;
+  uint16_t cost = 0;
+  uint16_t weightedCost = 0;
+
+  uint32_t Position() const { return place & POSITION_FIELD_BITS; }
+  int Layer() const { return (place & kStanding) ? 0 : 1; }
+  static MapSearchEntry Of(const type_search_cell& cell) {
+    return {(cell.position & POSITION_FIELD_BITS) | (cell.Has(SEARCH_STANDABLE) ? kStanding : 0), cell.score,
+            cell.danger, cell.cost, cell.weightedCost};
+  }
+};
+// Half a cell: the queue copies an entry as it comes and goes, and the buckets' slots stay in the cache.
+static_assert(sizeof(MapSearchEntry) == 16);
+
 class MapSearchQueue {
  public:
   bool empty() const { return count_ == 0; }
@@ -176,11 +251,14 @@ class MapSearchQueue {
   void SetSortedOnly(bool sortedOnly);
   // The points of the first day, which decide whether a cell's danger counts in its key.
   void SetPointsToday(int32_t points);
-  void Push(const type_search_cell& cell);
+  // Push, Next and Take are inline: a wide flood queues and takes a cell for nearly every cell it
+  // reaches, and the buckets' steps are fewer than a call's.
+  void Push(const MapSearchEntry& entry);
+  void Push(const type_search_cell& cell) { Push(MapSearchEntry::Of(cell)); }
   // The next to take; the queue must not be empty.
-  const type_search_cell& Next();
+  const MapSearchEntry& Next();
   // Takes the next out of the queue (not empty).
-  type_search_cell Take();
+  MapSearchEntry Take();
 
  private:
   static constexpr uint32_t kBuckets = 4096;  // weighted costs a bucket each, modulo this
@@ -188,26 +266,100 @@ class MapSearchQueue {
   uint32_t FirstBucket() const;
   void EmptyBuckets();
   void ToSortedRun();
-  void PushSorted(const type_search_cell& cell);
+  void PushSorted(const MapSearchEntry& entry);
+  // Push's rarer ways: into an empty queue, and a cell the buckets can't hold.
+  void PushFirst(const MapSearchEntry& entry, int64_t key);
+  void PushUnbucketed(const MapSearchEntry& entry);
+  MapSearchEntry TakeSorted();
+  void PutInBucket(const MapSearchEntry& entry);
 
   size_t count_ = 0;
   bool sortedOnly_ = false;
   bool sorted_ = false;  // the cells wait in run_, not in the buckets
   int32_t pointsToday_ = 0;
-  SearchQueue run_;
+  SortedRun<MapSearchEntry> run_;
   // The buckets: every waiting cell has key_, and low_ <= its weighted cost <= high_ < low_ + kBuckets.
   int64_t key_ = 0;
   uint32_t low_ = 0;
   uint32_t high_ = 0;
   // The bucket of the lowest waiting cost once known (its cost is then low_), else kNoSlot.
   uint32_t first_ = kNoSlot;
-  std::vector<type_search_cell> slots_;
+  std::vector<MapSearchEntry> slots_;
   std::vector<uint32_t> links_;  // the next slot of a bucket's list, or of the free list
   uint32_t free_ = kNoSlot;
   std::unique_ptr<uint32_t[]> ends_;  // the first and last slot of each bucket, valid where its bit is set
   std::array<uint64_t, kBuckets / 64> bits_{};
   uint64_t words_ = 0;  // a bit for each non-zero word of bits_
 };
+
+inline void MapSearchQueue::PutInBucket(const MapSearchEntry& entry) {
+  uint32_t slot = free_;
+  if (slot != kNoSlot) {
+    free_ = links_[slot];
+    slots_[slot] = entry;
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.push_back(entry);
+    links_.push_back(kNoSlot);
+  }
+  links_[slot] = kNoSlot;
+  const uint32_t bucket = entry.weightedCost & (kBuckets - 1);
+  uint64_t& word = bits_[bucket >> 6];
+  const uint64_t bit = uint64_t{1} << (bucket & 63);
+  if (word & bit) {
+    links_[ends_[2 * bucket + 1]] = slot;
+  } else {
+    ends_[2 * bucket] = slot;
+    word |= bit;
+    words_ |= uint64_t{1} << (bucket >> 6);
+  }
+  ends_[2 * bucket + 1] = slot;
+  ++count_;
+}
+
+inline void MapSearchQueue::Push(const MapSearchEntry& entry) {
+  if (sorted_) return PushSorted(entry);
+  const int64_t key = SearchKey(entry.score, entry.danger, entry.cost, pointsToday_);
+  if (count_ == 0) return PushFirst(entry, key);
+  const uint32_t weighted = entry.weightedCost;
+  const bool spreadFits = weighted < low_ ? high_ - weighted < kBuckets : weighted - low_ < kBuckets;
+  if (key != key_ || !spreadFits) return PushUnbucketed(entry);
+  if (weighted < low_) {
+    low_ = weighted;
+    first_ = weighted & (kBuckets - 1);
+  }
+  high_ = std::max(high_, weighted);
+  PutInBucket(entry);
+}
+
+inline const MapSearchEntry& MapSearchQueue::Next() {
+  if (sorted_) return run_.back();
+  if (first_ == kNoSlot) {
+    first_ = FirstBucket();
+    low_ += (first_ - low_) & (kBuckets - 1);
+  }
+  return slots_[ends_[2 * first_]];
+}
+
+inline MapSearchEntry MapSearchQueue::Take() {
+  if (sorted_) return TakeSorted();
+  const uint32_t bucket = first_ != kNoSlot ? first_ : FirstBucket();
+  low_ += (bucket - low_) & (kBuckets - 1);
+  const uint32_t slot = ends_[2 * bucket];
+  if (slot == ends_[2 * bucket + 1]) {
+    uint64_t& word = bits_[bucket >> 6];
+    word &= ~(uint64_t{1} << (bucket & 63));
+    if (!word) words_ &= ~(uint64_t{1} << (bucket >> 6));
+    first_ = kNoSlot;
+  } else {
+    ends_[2 * bucket] = links_[slot];
+    first_ = bucket;
+  }
+  links_[slot] = free_;
+  free_ = slot;
+  --count_;
+  return slots_[slot];
+}
 
 // The step directions and the move-cost tables are game/movement.h's.
 
@@ -355,6 +507,8 @@ class searchArray {
     // A wall, an unexplored cell that stops a walker, or a shut side of an entry ends a walker's step
     // with nothing offered: false only while the planning mode may fly or jump past them.
     bool wallsStop = true;
+    // A spell the hero may cast on the way: a newly reached cell's ground is read for one that stops it.
+    bool spellGround = false;
   };
 
   void ExpandCell(const type_search_cell& cell, int32_t pointsLeftToday, bool confined, uint32_t monster);

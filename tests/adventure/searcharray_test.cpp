@@ -554,7 +554,7 @@ TEST_F(PathSearch, FullQueueDropsItsLastEntry) {
   ASSERT_EQ(search_->mapQueue.size(), 500u);
   EXPECT_EQ(search_->mapQueue.Take().weightedCost, 1000 - 498) << "the entry that was next is gone";
   for (int i = 497; i >= 0; --i) ASSERT_EQ(search_->mapQueue.Take().weightedCost, 1000 - i);
-  EXPECT_EQ(search_->mapQueue.Take().position, At(2, 2, 1)) << "the lower key comes last";
+  EXPECT_EQ(search_->mapQueue.Take().Position(), At(2, 2, 1)) << "the lower key comes last";
   EXPECT_TRUE(search_->mapQueue.empty());
 }
 
@@ -707,8 +707,8 @@ TEST(MapSearchQueueTest, TakesWhatTheSortedRunTakes) {
       return SearchKey(e.score, e.danger, e.cost, points) * 65536 + (SEARCH_COST_CEILING - e.weightedCost);
     };
     auto take = [&]() {
-      ASSERT_EQ(queue.Next().position, run.back().position);
-      ASSERT_EQ(queue.Take().position, run.back().position);
+      ASSERT_EQ(queue.Next().Position(), run.back().position);
+      ASSERT_EQ(queue.Take().Position(), run.back().position);
       run.pop_back();
     };
     uint32_t base = static_cast<uint32_t>(random() % 50000);
@@ -717,7 +717,8 @@ TEST(MapSearchQueueTest, TakesWhatTheSortedRunTakes) {
       const uint32_t action = static_cast<uint32_t>(random() % 1000);
       if (action < 560 || run.empty()) {
         type_search_cell cell;
-        cell.position = ++id;
+        ++id;
+        cell.position = PackPosition(static_cast<int>(id % 1024), static_cast<int>(id / 1024), 0);
         cell.score = kind == 1 && random() % 150 == 0 ? -static_cast<int32_t>(random() % 3 + 1) : 0;
         cell.danger = kind == 2 ? -static_cast<int32_t>(random() % 40) : 0;
         cell.cost = static_cast<uint16_t>(random() % 1500);
