@@ -254,7 +254,7 @@ class MapSearchQueue {
   // Push, Next and Take are inline: a wide flood queues and takes a cell for nearly every cell it
   // reaches, and the buckets' steps are fewer than a call's.
   void Push(const MapSearchEntry& entry);
-  void Push(const type_search_cell& cell) { Push(MapSearchEntry::Of(cell)); }
+  [[gnu::always_inline]] void Push(const type_search_cell& cell) { Push(MapSearchEntry::Of(cell)); }
   // The next to take; the queue must not be empty.
   const MapSearchEntry& Next();
   // Takes the next out of the queue (not empty).
@@ -292,7 +292,7 @@ class MapSearchQueue {
   uint64_t words_ = 0;  // a bit for each non-zero word of bits_
 };
 
-inline void MapSearchQueue::PutInBucket(const MapSearchEntry& entry) {
+[[gnu::always_inline]] inline void MapSearchQueue::PutInBucket(const MapSearchEntry& entry) {
   uint32_t slot = free_;
   if (slot != kNoSlot) {
     free_ = links_[slot];
@@ -317,7 +317,7 @@ inline void MapSearchQueue::PutInBucket(const MapSearchEntry& entry) {
   ++count_;
 }
 
-inline void MapSearchQueue::Push(const MapSearchEntry& entry) {
+[[gnu::always_inline]] inline void MapSearchQueue::Push(const MapSearchEntry& entry) {
   if (sorted_) return PushSorted(entry);
   const int64_t key = SearchKey(entry.score, entry.danger, entry.cost, pointsToday_);
   if (count_ == 0) return PushFirst(entry, key);
