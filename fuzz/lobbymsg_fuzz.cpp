@@ -57,6 +57,14 @@ void BufferDiscardedErrors() {
 
 }  // namespace
 
+// An input frees about a tenth of a MiB on average, and at most a list of SCAN_MAX_NAMES entries (under
+// 8 MiB) besides: a quarantine of 16 MiB still holds back all that an input frees, and what the input before
+// it freed, so a use after free within an input or across two is still reported. With the common 64 MiB the
+// same inputs took a twelfth more CPU time, most of it in the kernel's page faults.
+extern "C" const char* ArdentFuzzAsanOptions() {
+  return "quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // The selection window looks up some three hundred pictures that this home lacks, and each miss writes
   // a line on the standard error: a write for each line, the seventh part of the target's time. libFuzzer's

@@ -235,16 +235,14 @@ void TSingleSelectionWindow::CreateWidgets() {
   SetShown(
       label(559, 403, 78, 23, Label(kTextEnemies), kTextColour, FONT_RIGHT | FONT_MIDDLE, kEnemiesLabelId),
       alliances);
-  for (int c = 0; c < MAX_PLAYERS; ++c)
-    SetShown(add(new iconWidget(static_cast<int16_t>(460 + 15 * c), 405, 15, 20,
-                                static_cast<int16_t>(SELECTION_ID_FIRST_ALLY_FLAG + c), "itgflags.def", c, 0,
-                                false, 0, ICON_MODE_CORNER)),
-             false);
-  for (int c = 0; c < MAX_PLAYERS; ++c)
-    SetShown(add(new iconWidget(static_cast<int16_t>(640 + 15 * c), 405, 15, 20,
-                                static_cast<int16_t>(SELECTION_ID_FIRST_ENEMY_FLAG + c), "itgflags.def", c, 0,
-                                false, 0, ICON_MODE_CORNER)),
-             false);
+  for (int side = 0; side < 2; ++side)
+    for (int c = 0; c < MAX_PLAYERS; ++c) {
+      const int32_t firstId = side == 0 ? SELECTION_ID_FIRST_ALLY_FLAG : SELECTION_ID_FIRST_ENEMY_FLAG;
+      allianceFlags[side][c] =
+          new iconWidget(static_cast<int16_t>((side == 0 ? 460 : 640) + 15 * c), 405, 15, 20,
+                         static_cast<int16_t>(firstId + c), "itgflags.def", c, 0, false, 0, ICON_MODE_CORNER);
+      SetShown(add(allianceFlags[side][c]), false);
+    }
   for (int32_t k = 0; k < gListRowCount; ++k) {
     auto* row = label(kRowX, static_cast<int16_t>(kRowY + kRowHeight * k), kRowWidth, kRowHeight, "",
                       kTextColour, 0, static_cast<int16_t>(SELECTION_ID_FIRST_ROW + k));
@@ -356,8 +354,8 @@ void TSingleSelectionWindow::DrawAllianceFlags() {
     AllianceFlags(chosen->header, local, flags);
   }
   for (int c = 0; c < MAX_PLAYERS; ++c) {
-    SetShown(GetWidget(SELECTION_ID_FIRST_ALLY_FLAG + c), flags[c] == ALLIANCE_ALLY);
-    SetShown(GetWidget(SELECTION_ID_FIRST_ENEMY_FLAG + c), flags[c] == ALLIANCE_ENEMY);
+    SetShown(allianceFlags[0][c], flags[c] == ALLIANCE_ALLY);
+    SetShown(allianceFlags[1][c], flags[c] == ALLIANCE_ENEMY);
   }
 }
 

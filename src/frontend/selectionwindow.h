@@ -398,6 +398,8 @@ class TSingleSelectionWindow : public CAdvPopup {
   std::vector<button*> difficultyButtons;  // the difficulties 0..4
   slider* listSlider = nullptr;
   iconWidget* mapSizeIcon = nullptr;
+  // The allies' flags (0) and the enemies' (1), a colour each: every redraw of the rows sets which show.
+  iconWidget* allianceFlags[2][MAX_PLAYERS] = {};
   button* actionButton = nullptr;
 
  private:

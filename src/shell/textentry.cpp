@@ -98,7 +98,10 @@ void textEntryWidget::OnFocusLost() {
 }
 
 void textEntryWidget::RedrawIfVisible() {
-  if (!visible) return;
+  // The entry of a window that is not on the screen yet is drawn by the window's Show, over the pictures the
+  // window drew under it: drawn before, it would stand on the screen of the window before, and an entry
+  // without a background bitmap would keep that screen as the one under it.
+  if (!visible || (parent && !parent->shown)) return;
   Draw();
   PushScreenRect();
 }
@@ -114,7 +117,6 @@ bool textEntryWidget::IsCommitKey(const EventMessage& msg) {
 
 void textEntryWidget::SetVisible(bool on) {
   visible = on;
-  if (on && !background && !saved && editWidth > 0 && editHeight > 0) saved = new CTextEntrySave(editWidth, editHeight);
 }
 
 void textEntryWidget::SaveBackgroundUnder() {
@@ -282,7 +284,9 @@ void textEntryWidget::Draw() {
       const int32_t piece = std::min<int32_t>(background->Width, editWidth - offset);
       background->DrawToBitmap(0, 0, piece, rows, screen, sx + offset, sy, false);
     }
-  } else if (saved) {
+  } else if (saved || (visible && editWidth > 0 && editHeight > 0)) {
+    // The copy (a texture) is made at the first drawing of a visible entry: an entry never drawn costs none.
+    if (!saved) saved = new CTextEntrySave(editWidth, editHeight);
     if (!saved->valid)
       SaveBackgroundUnder();
     else

@@ -7,8 +7,9 @@
 // the entry's id; Tab, Enter and Escape are left to the window.
 //
 // It draws over its own background bitmap, tiled across the text area, or over a saved copy of the screen
-// under it (CTextEntrySave, taken at the first draw after SetVisible(true)), and can show its text as
-// '*'s. An active entry draws the caret as an underscore.
+// under it (CTextEntrySave, made and taken at the first draw after SetVisible(true)), and can show its text
+// as '*'s. An active entry draws the caret as an underscore. An entry whose window is not shown yet does
+// not redraw itself (on focus or an edit): the window's Show draws it, after what lies under it.
 //
 // The text is edited in a buffer of TEXT_ENTRY_BUFFER characters: the maximum length is clamped to it and
 // a text set from outside is cut to it, so no command can overflow it.
@@ -82,15 +83,15 @@ class textEntryWidget : public textWidget {
   // Replaces the text (cut to the edit buffer) and puts the caret at its end; nothing is redrawn.
   void SetText(const char* newText) override;
 
-  // Stores the flag; a visible entry redraws itself and pushes its rectangle.
+  // Stores the flag; a visible entry of a shown window (or of none) redraws itself and pushes its rectangle.
   virtual void SetActive(bool on);
   // The editor: see textentry.cpp. Answers 0 while inactive and for commit keys, else 2 with the message
   // rewritten into the pressed notification.
   virtual int HandleKey(EventMessage& msg);
   // Tab, Enter and Escape.
   virtual bool IsCommitKey(const EventMessage& msg);
-  // Whether edits redraw at once. Making an entry without a background bitmap visible makes its saved
-  // copy of the screen (filled by the next draw). Not widget::SetVisible, which shows or hides it.
+  // Whether edits redraw at once; the next draw of a visible entry without a background bitmap makes and
+  // fills its saved copy of the screen. Not widget::SetVisible, which shows or hides it.
   virtual void SetVisible(bool on);
   // Copies the screen under the entry (both pictures) into the saved copy, when there is one.
   virtual void SaveBackgroundUnder();
@@ -115,7 +116,7 @@ class textEntryWidget : public textWidget {
   bool visible = false;
 
  protected:
-  // Draws and pushes the entry when visible.
+  // Draws and pushes the entry when visible and its window, if it has one, is shown.
   void RedrawIfVisible();
   // Commands: set text, query, maximum length and the focus broadcast; others the common handling's.
   int HandleCommand(EventMessage& msg);

@@ -315,6 +315,7 @@ TEST_F(TextEntryTest, TheBackgroundBitmapIsTiledAcrossTheTextArea) {
 TEST_F(TextEntryTest, TheScreenUnderAnEntryIsSavedAndPutBack) {
   OpenManagers(false);
   TestWindow window(100, 100, 200, 100, 0);
+  window.shown = 1;
   auto* entry = new textEntryWidget(10, 10, 20, 10, 16, "abc", "medfont.fnt", 20, 0, nullptr, 0, 7, 0, 0, 0, 0, false);
   window.widgets.push_back(entry);
   window.AddWidget(entry);
@@ -322,16 +323,45 @@ TEST_F(TextEntryTest, TheScreenUnderAnEntryIsSavedAndPutBack) {
   entry->SetActive(true);
   EXPECT_EQ(Sd(110, 110), PatternAt(110, 110)) << "an entry that is not visible does not draw itself";
   entry->SetVisible(true);
-  ASSERT_NE(entry->saved, nullptr);
-  EXPECT_FALSE(entry->saved->valid);
+  EXPECT_EQ(entry->saved, nullptr) << "the copy is made by the first draw";
   // The first draw takes the screen under it, then draws the text over it.
   entry->SetActive(false);
+  ASSERT_NE(entry->saved, nullptr);
   EXPECT_TRUE(entry->saved->valid);
   EXPECT_EQ(Sd(110, 110), WidgetArtColour(29));
   // Each later draw puts the saved screen back first: the text gone by editing leaves the pattern.
   entry->active = true;
   Press(*entry, {'u', CTRL});
   for (int x = 110; x < 130; ++x) EXPECT_EQ(Sd(x, 110), PatternAt(x, 110)) << x;
+}
+
+// A window's constructor focuses its entry before the window is on the screen: the entry waits for the
+// window's Show, which draws it over the window's own pictures, and those are what it saves and puts back.
+TEST_F(TextEntryTest, AnEntryOfAWindowNotShownWaitsForTheShow) {
+  OpenManagers(false);
+  TestWindow window(100, 100, 200, 100, 0);
+  constexpr uint16_t kPlate = 0x1234;
+  window.Make<BoxWidget>(0, 0, 200, 100, 5)->paint = [](BoxWidget& w) {
+    screenBitmap->FillRect(w.ScreenX(), w.ScreenY(), w.width, w.height, kPlate);
+  };
+  auto* entry =
+      new textEntryWidget(10, 10, 20, 10, 16, "abc", "medfont.fnt", 20, 0, nullptr, 0, 7, 0, 0, 0, 0, false);
+  window.widgets.push_back(entry);
+  window.AddWidget(entry);
+  PaintPattern();
+  entry->SetVisible(true);
+  entry->SetActive(true);
+  entry->SetText("");
+  for (int x = 110; x < 130; ++x)
+    EXPECT_EQ(Sd(x, 110), PatternAt(x, 110)) << "nothing drawn before the window, " << x;
+  EXPECT_EQ(entry->saved, nullptr);
+  window.Show(0, false);
+  ASSERT_NE(entry->saved, nullptr);
+  EXPECT_TRUE(entry->saved->valid);
+  // Typed and taken back: the redraw puts back the window's plate, not the screen of before the window.
+  Press(*entry, {'a'});
+  Press(*entry, {TEXT_KEY_BACKSPACE});
+  for (int x = 110; x < 130; ++x) EXPECT_EQ(Sd(x, 110), kPlate) << x;
 }
 
 }  // namespace
