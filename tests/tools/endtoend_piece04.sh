@@ -277,9 +277,9 @@ ann_guard=13,9 blue_guard=61,11
 
 # The week after the road, in two halves, each a run of its own. The first: on Ann's turn of day 2 her hero
 # walks into the band east of him and the battle is pictured as it opens, then fought by the autopilot's
-# clicks (Auto) to its results; then every turn is ended to day 6 (each person's turn announced and
+# clicks (Auto) to its results; then every turn is ended to day 5 (each person's turn announced and
 # answered, each computer's turn played on screen, the blue computer's battle with its band simulated
-# unseen), and the game saved on Ann's turn of day 6 and the program quit. The second: that game loaded from
+# unseen), and the game saved on Ann's turn of day 5 and the program quit. The second: that game loaded from
 # the main menu, every turn ended on to day 8, the map pictured, the game saved, left, loaded again from the
 # main menu and the program quit there. A saved game keeps no names (the people are their colours once it
 # is loaded).
@@ -295,16 +295,16 @@ key a
 stage results
 key return
 stage map 2
-days 6
-$(save_steps Day6)
+days 5
+$(save_steps Day5)
 quit"
 }
 hot_seat_late() {
   echo "stage mainmenu
-load Day6.gm2
+load Day5.gm2
 stage modal 1
 key return
-stage turn 6
+stage turn 5
 days 8
 move 480 560
 settle
@@ -361,12 +361,12 @@ built_of() { sed -n "s/^town $2 owner=[0-9-]* built=\([0-9,]*\) .*/\1/p" "$1"; }
 # The week at 1066 wide in HD and at 800 wide in SD, each played from the main menu twice with one seed,
 # each half of each run a part of its own in a copy of its own: the first run's halves (HotSeatWeekHD and
 # HotSeatWeekHDEnd, the same for SD) hand over their saves, logs and pictures, and the second's
-# (HotSeatWeekHDAgain, HotSeatWeekHDAgainEnd) must save the same bytes on day 6 and on day 8, the second half
-# of each run from the day-6 save. Then the checks of the week on the first HD run's save and logs, and each
+# (HotSeatWeekHDAgain, HotSeatWeekHDAgainEnd) must save the same bytes on day 5 and on day 8, the second half
+# of each run from the day-5 save. Then the checks of the week on the first HD run's save and logs, and each
 # window's pictures.
 #   week_run <window> <round> <half>: a half of the week in the window ("1066 1 1066_hd" or "800 0 800_sd"),
 #   its run and copy named week_<suffix>_<round> (early) or week_<suffix>_<round>_late (late); the late half
-#   plays the Day6.gm2 put into its copy's games folder. It leaves the half's save in $saved.
+#   plays the Day5.gm2 put into its copy's games folder. It leaves the half's save in $saved.
 week_run() {
   local width hd sfx run
   read -r width hd sfx <<< "$1"
@@ -376,24 +376,24 @@ week_run() {
   local games save=Week.gm2
   games=$(games_of "$run")
   if [ "$3" = early ]; then
-    save=Day6.gm2
+    save=Day5.gm2
   else
     mkdir -p "$games" || fail "cannot make the games folder of $run"
-    take HotSeat "day6_$sfx.gm2" "$games/Day6.gm2"
+    take HotSeat "day5_$sfx.gm2" "$games/Day5.gm2"
   fi
   run_copy "$run" "$run" "$(config "$width" "$hd")" 11 "$(hot_seat_$3 "$sfx")"
   saved=$games/$save
   [ -f "$saved" ] || fail "the $sfx week's $3 half saved no \"$save\": $(ls "$games")"
 }
-# week_first <window> <half>: the first run's half, its save (day6_<suffix>.gm2 or week_<suffix>.gm2),
+# week_first <window> <half>: the first run's half, its save (day5_<suffix>.gm2 or week_<suffix>.gm2),
 # its log and its picture handed over.
 week_first() {
   local sfx=${1##* }
   week_run "$1" a "$2"
   if [ "$2" = early ]; then
     give HotSeat "$work/week_${sfx}_a.log" "$work/week_${sfx}_a/game/hotseat_battle_$sfx.png"
-    cp "$saved" "$work/day6_$sfx.gm2" || fail "cannot hand over the $sfx week"
-    give HotSeat "$work/day6_$sfx.gm2"
+    cp "$saved" "$work/day5_$sfx.gm2" || fail "cannot hand over the $sfx week"
+    give HotSeat "$work/day5_$sfx.gm2"
   else
     give HotSeat "$work/week_${sfx}_a_late.log" "$work/week_${sfx}_a_late/game/hotseat_day8_$sfx.png"
     cp "$saved" "$work/week_$sfx.gm2" || fail "cannot hand over the $sfx week"
@@ -407,8 +407,8 @@ week_again() {
   local sfx=${1##* }
   week_run "$1" b "$2"
   if [ "$2" = early ]; then
-    take HotSeat "day6_$sfx.gm2" "$work/day6_$sfx.gm2"
-    cmp -s "$work/day6_$sfx.gm2" "$saved" || fail "the $sfx week played twice with one seed saved other bytes on day 6"
+    take HotSeat "day5_$sfx.gm2" "$work/day5_$sfx.gm2"
+    cmp -s "$work/day5_$sfx.gm2" "$saved" || fail "the $sfx week played twice with one seed saved other bytes on day 5"
     return 0
   fi
   mkdir -p "$work/week_${sfx}_a/game" || fail "cannot make the first $sfx run's folder"
@@ -470,16 +470,16 @@ group_HotSeatWeekHDAgainEnd() {
       fail "player $player built nothing in the week: $before then $after"
   done
   # Each person's turn was announced on each day: in the first half by the people's names, Ann's on days 1
-  # to 6 and Bob's on days 1 to 5; in the second, loaded, by their colours: red's on days 6 to 8 and once
-  # more when the game is loaded again, tan's on days 6 and 7.
+  # to 5 and Bob's on days 1 to 4; in the second, loaded, by their colours: red's on days 5 to 8 and once
+  # more when the game is loaded again, tan's on days 5 to 7.
   local file who want count
   while read -r file who want; do
     count=$(grep -c "^box: $who, it is your turn\.$" "$file")
     [ "$count" = "$want" ] || fail "$who's turn was announced $count times in $(basename "$file"), not $want"
-  done <<< "$early Ann 6
-$early Bob 5
-$late Red 4
-$late Tan 2"
+  done <<< "$early Ann 5
+$early Bob 4
+$late Red 5
+$late Tan 3"
   # Every computer turn, blue's and green's on days 1 to 7, ended by itself with heroes moved.
   local player day line
   for player in 1 3; do
