@@ -8,9 +8,10 @@
 #             green) on Fourways: main menu, game type, the multiplayer window's hot-seat dialog, the
 #             scenario list, the map; each person's turn announced, each computer turn shown and ended by
 #             itself, a week played, saved on day 8, left, loaded and quit. Parts: HotSeatSetup (the road to
-#             the map at 1066 wide, HD, pictured), HotSeatWeekHD and HotSeatWeekSD (the week at 1066 wide in
-#             HD and at 800 wide in SD), HotSeatWeekHDAgain and HotSeatWeekSDAgain (each week played again
-#             with its seed: the same save bytes).
+#             the map at 1066 wide, HD, pictured), HotSeatWeekHD and HotSeatWeekSD (the week to day 5 at 1066
+#             wide in HD and at 800 wide in SD, saved), HotSeatWeekHDEnd and HotSeatWeekSDEnd (from that save
+#             to day 8), HotSeatWeekHDAgain, ...AgainEnd and the same for SD (each week played again with
+#             its seed: the same save bytes on day 5 and on day 8).
 #   Network   two copies, each its own process, user folder, log and seed, meeting only through
 #             ardent_store on 127.0.0.1. Parts: NetworkLobby, NetworkPlay, NetworkDrop.
 #   ComputerGame  `worldtool aigame` on Fourways to its winner, twice with one seed: the same bytes.
