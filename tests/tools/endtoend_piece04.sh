@@ -8,9 +8,10 @@
 #             green) on Fourways: main menu, game type, the multiplayer window's hot-seat dialog, the
 #             scenario list, the map; each person's turn announced, each computer turn shown and ended by
 #             itself, a week played, saved on day 8, left, loaded and quit. Parts: HotSeatSetup (the road to
-#             the map at 1066 wide, HD, pictured), HotSeatWeekHD and HotSeatWeekSD (the week at 1066 wide in
-#             HD and at 800 wide in SD), HotSeatWeekHDAgain and HotSeatWeekSDAgain (each week played again
-#             with its seed: the same save bytes).
+#             the map at 1066 wide, HD, pictured), HotSeatWeekHD and HotSeatWeekSD (the week to day 5 at 1066
+#             wide in HD and at 800 wide in SD, saved), HotSeatWeekHDEnd and HotSeatWeekSDEnd (from that save
+#             to day 8), HotSeatWeekHDAgain, ...AgainEnd and the same for SD (each week played again with
+#             its seed: the same save bytes on day 5 and on day 8).
 #   Network   two copies, each its own process, user folder, log and seed, meeting only through
 #             ardent_store on 127.0.0.1. Parts: NetworkLobby, NetworkPlay, NetworkDrop.
 #   ComputerGame  `worldtool aigame` on Fourways to its winner, twice with one seed: the same bytes.
@@ -182,6 +183,21 @@ take() {
 
 # ---- The hot-seat week ----
 
+# road_picture <window> <suffix> [wait|now]: the steps that picture a window of the road as
+# hotseat_<window>_<suffix>.png, the pointer brought to rest beside what it shows first (with "wait" only
+# a wait, with "now" at once); without a suffix only the settling that the next step waits for.
+road_picture() {
+  if [ -z "$2" ]; then
+    [ -n "${3:-}" ] || echo settle
+    return 0
+  fi
+  case ${3:-} in
+  wait) echo "wait 300" ;;
+  now) ;;
+  *) printf 'move 560 560\nsettle\nwait 300\n' ;;
+  esac
+  echo "shot hotseat_$1_$2.png"
+}
 # The road from the main menu to the map, at 1066 wide in HD: New Game, the game type's Multiplayer, the
 # hot-seat dialog with both names typed, the scenario list opened and Fourways (its second row with two
 # people) chosen; on the advanced options page the people stand on the first colours they may play (red
@@ -190,19 +206,14 @@ take() {
 # Ann's turn is announced (red) and ended (her hero could still move: the question answered), then Bob's
 # (tan), then blue's computer turn is shown and ends by itself, as green's does. Each window is pictured
 # with the pointer brought to rest beside what it shows. The game is saved on Ann's turn of day 2, for the
-# week.
+# week. Without a suffix the road takes no pictures (the week's runs, whose road the setup has pictured).
+#   hot_seat_road [suffix]
 hot_seat_road() {
   echo "stage mainmenu
-move 560 560
-settle
-wait 300
-shot hotseat_mainmenu_$1.png
+$(road_picture mainmenu "${1:-}")
 click 645 74
 settle
-move 560 560
-settle
-wait 300
-shot hotseat_gametype_$1.png
+$(road_picture gametype "${1:-}")
 click 645 184
 stage multiplayer
 click widget:102
@@ -211,10 +222,7 @@ click widget:511
 type Ann
 click widget:512
 type Bob
-move 560 560
-settle
-wait 300
-shot hotseat_names_$1.png
+$(road_picture names "${1:-}")
 click widget:519
 settle
 click widget:126
@@ -224,25 +232,18 @@ click widget:140
 settle
 click widget:105
 settle
-move 560 560
-settle
-wait 300
-shot hotseat_scenario_$1.png
+$(road_picture scenario "${1:-}")
 click widget:127
 settle
 click widget:261
 settle
 click widget:261
 settle
-move 560 560
-settle
-wait 300
-shot hotseat_options_$1.png
+$(road_picture options "${1:-}")
 click widget:183
 stage loading 6
 stage modal 1
-wait 300
-shot hotseat_announce_$1.png
+$(road_picture announce "${1:-}" wait)
 key return
 stage turn 1
 key e
@@ -255,7 +256,7 @@ key e
 stage modal 1
 key return
 stage computer 1
-shot hotseat_computer_$1.png
+$(road_picture computer "${1:-}" now)
 stage modal 1
 key return
 stage turn 2"
@@ -275,14 +276,16 @@ key return"
 # three cells west of the blue computer's (at 64,9), both off the cells the network game's walks pass.
 ann_guard=13,9 blue_guard=61,11
 
-# The week after the road: on Ann's turn of day 2 her hero walks into the band east of him and the battle
-# is pictured as it opens, then fought by the autopilot's clicks (Auto) to its results; then every turn is
-# ended to day 8 (each person's turn announced and answered, each computer's turn played on screen, the
-# blue computer's battle with its band simulated unseen), the map pictured, the game saved, left, loaded
-# again from the main menu and the program quit there. A saved game keeps no names (the people are their
-# colours once it is loaded).
-hot_seat_week() {
-  echo "$(hot_seat_road "$1")
+# The week after the road, in two halves, each a run of its own. The first: on Ann's turn of day 2 her hero
+# walks into the band east of him and the battle is pictured as it opens, then fought by the autopilot's
+# clicks (Auto) to its results; then every turn is ended to day 5 (each person's turn announced and
+# answered, each computer's turn played on screen, the blue computer's battle with its band simulated
+# unseen), and the game saved on Ann's turn of day 5 and the program quit. The second: that game loaded from
+# the main menu, every turn ended on to day 8, the map pictured, the game saved, left, loaded again from the
+# main menu and the program quit there. A saved game keeps no names (the people are their colours once it
+# is loaded).
+hot_seat_early() {
+  echo "$(hot_seat_road)
 stage map 2
 click cell:$ann_guard
 settle
@@ -293,6 +296,16 @@ key a
 stage results
 key return
 stage map 2
+days 5
+$(save_steps Day5)
+quit"
+}
+hot_seat_late() {
+  echo "stage mainmenu
+load Day5.gm2
+stage modal 1
+key return
+stage turn 5
 days 8
 move 480 560
 settle
@@ -347,63 +360,103 @@ quit"
 built_of() { sed -n "s/^town $2 owner=[0-9-]* built=\([0-9,]*\) .*/\1/p" "$1"; }
 
 # The week at 1066 wide in HD and at 800 wide in SD, each played from the main menu twice with one seed,
-# each run a part of its own in a copy of its own: the first (HotSeatWeekHD, HotSeatWeekSD) hands over its
-# save, log and pictures, and the second (HotSeatWeekHDAgain, HotSeatWeekSDAgain) must save the same bytes
-# on day 8. Then the checks of the week on the first HD run's save and log, and each window's pictures.
-#   week_run <window> <round>: the week in the window ("1066 1 1066_hd" or "800 0 800_sd"), its run and
-#   copy named week_<suffix>_<round>.
+# each half of each run a part of its own in a copy of its own: the first run's halves (HotSeatWeekHD and
+# HotSeatWeekHDEnd, the same for SD) hand over their saves, logs and pictures, and the second's
+# (HotSeatWeekHDAgain, HotSeatWeekHDAgainEnd) must save the same bytes on day 5 and on day 8, the second half
+# of each run from the day-5 save. Then the checks of the week on the first HD run's save and logs, and each
+# window's pictures.
+#   week_run <window> <round> <half>: a half of the week in the window ("1066 1 1066_hd" or "800 0 800_sd"),
+#   its run and copy named week_<suffix>_<round> (early) or week_<suffix>_<round>_late (late); the late half
+#   plays the Day5.gm2 put into its copy's games folder. It leaves the half's save in $saved.
 week_run() {
-  local width hd sfx
+  local width hd sfx run
   read -r width hd sfx <<< "$1"
-  new_copy "week_${sfx}_$2"
-  run_copy "week_${sfx}_$2" "week_${sfx}_$2" "$(config "$width" "$hd")" 11 "$(hot_seat_week "$sfx")"
-  [ -f "$(games_of "week_${sfx}_$2")/Week.gm2" ] ||
-    fail "the $sfx week saved no \"Week.gm2\": $(ls "$(games_of "week_${sfx}_$2")")"
+  run=week_${sfx}_$2
+  [ "$3" = early ] || run=${run}_late
+  new_copy "$run"
+  local games save=Week.gm2
+  games=$(games_of "$run")
+  if [ "$3" = early ]; then
+    save=Day5.gm2
+  else
+    mkdir -p "$games" || fail "cannot make the games folder of $run"
+    take HotSeat "day5_$sfx.gm2" "$games/Day5.gm2"
+  fi
+  run_copy "$run" "$run" "$(config "$width" "$hd")" 11 "$(hot_seat_$3 "$sfx")"
+  saved=$games/$save
+  [ -f "$saved" ] || fail "the $sfx week's $3 half saved no \"$save\": $(ls "$games")"
 }
-# week_first <window>: the first run, its save as week_<suffix>.gm2, its log and its pictures handed over.
+# week_first <window> <half>: the first run's half, its save (day5_<suffix>.gm2 or week_<suffix>.gm2),
+# its log and its picture handed over.
 week_first() {
   local sfx=${1##* }
-  week_run "$1" a
-  cp "$(games_of "week_${sfx}_a")/Week.gm2" "$work/week_$sfx.gm2" || fail "cannot hand over the $sfx week"
-  give HotSeat "$work/week_$sfx.gm2" "$work/week_${sfx}_a.log" "$work/week_${sfx}_a/game/hotseat_battle_$sfx.png" \
-    "$work/week_${sfx}_a/game/hotseat_day8_$sfx.png"
+  week_run "$1" a "$2"
+  if [ "$2" = early ]; then
+    give HotSeat "$work/week_${sfx}_a.log" "$work/week_${sfx}_a/game/hotseat_battle_$sfx.png"
+    cp "$saved" "$work/day5_$sfx.gm2" || fail "cannot hand over the $sfx week"
+    give HotSeat "$work/day5_$sfx.gm2"
+  else
+    give HotSeat "$work/week_${sfx}_a_late.log" "$work/week_${sfx}_a_late/game/hotseat_day8_$sfx.png"
+    cp "$saved" "$work/week_$sfx.gm2" || fail "cannot hand over the $sfx week"
+    give HotSeat "$work/week_$sfx.gm2"
+  fi
 }
-# week_again <window>: the second run, which must save the first's bytes; the first's save, log and
-# pictures taken over into its copy and $work as the first left them.
+# week_again <window> <half>: the second run's half, which must save the first's bytes; after the late half
+# the first run's saves, logs and pictures are taken over into $work and its copies as it left them, and
+# its pictures looked at.
 week_again() {
   local sfx=${1##* }
-  week_run "$1" b
+  week_run "$1" b "$2"
+  if [ "$2" = early ]; then
+    take HotSeat "day5_$sfx.gm2" "$work/day5_$sfx.gm2"
+    cmp -s "$work/day5_$sfx.gm2" "$saved" || fail "the $sfx week played twice with one seed saved other bytes on day 5"
+    return 0
+  fi
   mkdir -p "$work/week_${sfx}_a/game" || fail "cannot make the first $sfx run's folder"
   take HotSeat "week_$sfx.gm2" "$work/week_$sfx.gm2"
   take HotSeat "week_${sfx}_a.log" "$work/week_${sfx}_a.log"
+  take HotSeat "week_${sfx}_a_late.log" "$work/week_${sfx}_a_late.log"
   take HotSeat "hotseat_battle_$sfx.png" "$work/week_${sfx}_a/game/"
   take HotSeat "hotseat_day8_$sfx.png" "$work/week_${sfx}_a/game/"
-  cmp -s "$work/week_$sfx.gm2" "$(games_of "week_${sfx}_b")/Week.gm2" ||
-    fail "the $sfx week played twice with one seed saved other bytes"
+  cmp -s "$work/week_$sfx.gm2" "$saved" || fail "the $sfx week played twice with one seed saved other bytes on day 8"
   look_at "$work/week_${sfx}_a/game" "hotseat_battle_$sfx" "hotseat_day8_$sfx"
 }
 group_HotSeatWeekHD() {
-  week_first "1066 1 1066_hd"
+  week_first "1066 1 1066_hd" early
+}
+group_HotSeatWeekHDEnd() {
+  week_first "1066 1 1066_hd" late
 }
 group_HotSeatWeekSD() {
-  week_first "800 0 800_sd"
+  week_first "800 0 800_sd" early
 }
-group_HotSeatWeekSDAgain() {
-  week_again "800 0 800_sd"
+group_HotSeatWeekSDEnd() {
+  week_first "800 0 800_sd" late
 }
 group_HotSeatWeekHDAgain() {
-  week_again "1066 1 1066_hd"
+  week_again "1066 1 1066_hd" early
+}
+group_HotSeatWeekSDAgain() {
+  week_again "800 0 800_sd" early
+}
+group_HotSeatWeekSDAgainEnd() {
+  week_again "800 0 800_sd" late
+}
+group_HotSeatWeekHDAgainEnd() {
+  week_again "1066 1 1066_hd" late
   # Day 8 is the first of the second week.
-  local dump="$work/week.txt" log="$work/week_1066_hd_a.log"
-  "$tool" --data "$work/week_1066_hd_b/game" dump "$work/week_1066_hd.gm2" > "$dump" 2>&1 ||
+  local dump="$work/week.txt" early="$work/week_1066_hd_a.log" late="$work/week_1066_hd_a_late.log"
+  local log="$work/week_1066_hd_a_whole.log"
+  cat "$early" "$late" > "$log" || fail "cannot join the week's logs"
+  "$tool" --data "$work/week_1066_hd_b_late/game" dump "$work/week_1066_hd.gm2" > "$dump" 2>&1 ||
     fail "the world tool could not dump the week's save: $(tail -3 "$dump")"
   grep -q "^date day=1 week=2 month=1$" "$dump" || fail "the save is not of day 8: $(grep '^date' "$dump")"
   # The computer kingdoms, blue (1) and green (3), played their week: each has a hero out in the land,
   # more than three cells from its town (1 at 62,8 and 3 at 62,62, in the map's order of the kingdoms),
   # and built in its town beyond what the game began with.
-  (cd "$work/week_1066_hd_b/game/data/maps/EN" && "$tool" newgame Fourways.z8m --humans 5 --out "$work/start.gm2") \
+  (cd "$work/week_1066_hd_b_late/game/data/maps/EN" && "$tool" newgame Fourways.z8m --humans 5 --out "$work/start.gm2") \
     > "$work/start.log" 2>&1 || fail "the world tool could not begin Fourways: $(tail -3 "$work/start.log")"
-  "$tool" --data "$work/week_1066_hd_b/game" dump "$work/start.gm2" > "$work/start.txt" 2>&1 ||
+  "$tool" --data "$work/week_1066_hd_b_late/game" dump "$work/start.gm2" > "$work/start.txt" 2>&1 ||
     fail "the world tool could not dump the game's start"
   local player tx ty
   for player in "1 62 8" "3 62 62"; do
@@ -417,13 +470,17 @@ group_HotSeatWeekHDAgain() {
     [ -n "$(comm -13 <(tr ',' '\n' <<< "$before" | sort) <(tr ',' '\n' <<< "$after" | sort))" ] ||
       fail "player $player built nothing in the week: $before then $after"
   done
-  # Each person's turn was announced on each day: Ann's on days 1 to 8, Bob's on days 1 to 7; the game
-  # loaded again announces red's by its colour.
-  local name count
-  for name in Ann:8 Bob:7 Red:1; do
-    count=$(grep -c "^box: ${name%:*}, it is your turn\.$" "$log")
-    [ "$count" = "${name#*:}" ] || fail "${name%:*}'s turn was announced $count times, not ${name#*:}"
-  done
+  # Each person's turn was announced on each day: in the first half by the people's names, Ann's on days 1
+  # to 5 and Bob's on days 1 to 4; in the second, loaded, by their colours: red's on days 5 to 8 and once
+  # more when the game is loaded again, tan's on days 5 to 7.
+  local file who want count
+  while read -r file who want; do
+    count=$(grep -c "^box: $who, it is your turn\.$" "$file")
+    [ "$count" = "$want" ] || fail "$who's turn was announced $count times in $(basename "$file"), not $want"
+  done <<< "$early Ann 5
+$early Bob 4
+$late Red 5
+$late Tan 3"
   # Every computer turn, blue's and green's on days 1 to 7, ended by itself with heroes moved.
   local player day line
   for player in 1 3; do

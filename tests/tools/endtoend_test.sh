@@ -20,9 +20,10 @@
 #                 AmberfieldHDChest, AmberfieldHDBattle, AmberfieldHDDays, AmberfieldHDLoaded.
 #   AmberfieldSD  the same in SD in an 800 x 600 window (AmberfieldSDChest, ...Battle, ...Days, ...Loaded).
 #   KingdomHD     Amberfield's kingdom run from its town and heroes' screens in the wide HD window (see
-#                 kingdom below). Parts: KingdomHDTown, KingdomHDLoaded, KingdomHDBook, KingdomHDDays,
-#                 KingdomHDWeek.
-#   KingdomSD     the same in SD in an 800 x 600 window (KingdomSDTown, ...Loaded, ...Book, ...Days, ...Week).
+#                 kingdom below). Parts: KingdomHDTown, KingdomHDWalk, KingdomHDLoaded, KingdomHDBook,
+#                 KingdomHDDays, KingdomHDWeek.
+#   KingdomSD     the same in SD in an 800 x 600 window (KingdomSDTown, ...Walk, ...Loaded, ...Book, ...Days,
+#                 ...Week).
 #
 #   endtoend_test.sh <sample data set> <ardent_install> <ardentfall> <worldtool> <hand-over folder>
 #                    <ardent_pictures> <reference pictures> <part>
@@ -602,13 +603,16 @@ group_AmberfieldSDLoaded() {
 # from the visitor's portrait, its quest log (`q`: the map has no quest, so the log is empty and the map's
 # quest log button disabled) and its dismissal (`d`), which a hero in a town may not take: no question
 # comes and Return closes the screen; back on the map the kingdom overview and the puzzle map; Aldric sent
-# to the bowmen's dwelling west of his start (recruited there) and on to the town's gate, where he meets
-# the town's hero and gives him the bowmen; the town's hero moved into the garrison and Aldric walked into
-# the town; saved and left. The second part (Loaded) loads the save, saves it again at once (the same town,
-# armies and resources), builds the mage guild on day 2 (its spells shown and learnt), walks Aldric out of
-# the gate and hires a hero at the tavern, saves and leaves; the third (Book) loads that, and the tavern
-# offers a hero without a spell book: hired into the town, he buys one at the mage guild; saved and left.
-# The fourth (Days) plays to day 5 and the last (Week) on to the second week, each saved where it stops.
+# to the bowmen's dwelling west of his start (recruited there); saved and left. The second part (Walk) loads
+# that on the same first day: Aldric sent on to the town's gate, where he meets the town's hero and gives
+# him the bowmen; the town's hero moved into the garrison and Aldric walked into the town; saved and left.
+# (A game loaded draws two cells of the map's side lists otherwise than the game did before its save, so the
+# first part ends after the last picture of the map.) The third
+# (Loaded) loads the save, saves it again at once (the same town, armies and resources), builds the mage
+# guild on day 2 (its spells shown and learnt), walks Aldric out of the gate and hires a hero at the tavern,
+# saves and leaves; the fourth (Book) loads that, and the tavern offers a hero without a spell book: hired
+# into the town, he buys one at the mage guild; saved and left. The fifth (Days) plays to day 5 and the last
+# (Week) on to the second week, each saved where it stops.
 # Before the week is played the town is made ready for the computer's hero, who comes on day 7 with its
 # own town's garrison and the creatures of a dwelling it built on its first day and beats red's heroes one
 # at a time (a hero at the gate is fought without the town's walls and garrison): the hired hero gives his
@@ -715,6 +719,20 @@ wait 300
 shot realm_dwelling_$sfx.png
 click widget:30722
 settle
+$(save_and_quit "Kingdom $sfx screens")
+"
+    give "Kingdom $sfx screens.gm1"
+    return
+  fi
+  # Each later part loads the game the part before saved, in its own run: the saves the last part checks
+  # go along with it.
+  case $part in
+  Walk)
+    take "Kingdom $sfx screens.gm1" "$whole"
+    run "${name}_walk" "$config" "stage mainmenu
+$menu
+load Kingdom $sfx screens.gm1
+stage map 1
 click cell:6,6
 settle
 click cell:6,6
@@ -748,10 +766,7 @@ $(save_and_quit "Kingdom $sfx")
 "
     give "Kingdom $sfx.gm1"
     return
-  fi
-  # Each later part loads the game the part before saved, in its own run: the saves the last part checks
-  # go along with it.
-  case $part in
+    ;;
   Loaded)
     take "Kingdom $sfx.gm1" "$whole"
     fastest_battles
@@ -995,6 +1010,9 @@ wait 1000"
 group_KingdomHDTown() {
   kingdom_hd Town
 }
+group_KingdomHDWalk() {
+  kingdom_hd Walk
+}
 group_KingdomHDLoaded() {
   kingdom_hd Loaded
 }
@@ -1009,6 +1027,9 @@ group_KingdomHDWeek() {
 }
 group_KingdomSDTown() {
   kingdom_sd Town
+}
+group_KingdomSDWalk() {
+  kingdom_sd Walk
 }
 group_KingdomSDLoaded() {
   kingdom_sd Loaded

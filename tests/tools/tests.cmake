@@ -267,8 +267,9 @@ endfunction()
 ardent_chain_tests(Tools.EndToEndGameFirstLaunch Tools.EndToEndGameDay5 Tools.EndToEndGameDay9
   Tools.EndToEndGameDay12 Tools.EndToEndGameDay15 Tools.EndToEndGameLoaded)
 foreach(window HD SD)
-  ardent_chain_tests(Tools.EndToEndKingdom${window}Town Tools.EndToEndKingdom${window}Loaded
-    Tools.EndToEndKingdom${window}Book Tools.EndToEndKingdom${window}Days Tools.EndToEndKingdom${window}Week)
+  ardent_chain_tests(Tools.EndToEndKingdom${window}Town Tools.EndToEndKingdom${window}Walk
+    Tools.EndToEndKingdom${window}Loaded Tools.EndToEndKingdom${window}Book Tools.EndToEndKingdom${window}Days
+    Tools.EndToEndKingdom${window}Week)
   ardent_chain_tests(Tools.EndToEndAmberfield${window}Chest Tools.EndToEndAmberfield${window}Battle
     Tools.EndToEndAmberfield${window}Days Tools.EndToEndAmberfield${window}Loaded)
 endforeach()
@@ -280,10 +281,17 @@ ardent_add_script_groups(Tools.EndToEnd04 ${CMAKE_CURRENT_LIST_DIR}/endtoend_pie
   $<TARGET_FILE:ardent_install> $<TARGET_FILE:ardentfall> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_store>
   ${CMAKE_BINARY_DIR}/tools-endtoend04-parts $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures)
 set_tests_properties(${ARDENT_SCRIPT_GROUPS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet TIMEOUT 900)
-# Each run of the week a part of its own, the second of a window's two after its first (the same bytes).
-ardent_chain_tests(Tools.EndToEnd04HotSeatSetup Tools.EndToEnd04HotSeatWeekHD Tools.EndToEnd04HotSeatWeekHDAgain)
-set_property(TEST Tools.EndToEnd04HotSeatWeekSD APPEND PROPERTY FIXTURES_REQUIRED Tools.EndToEnd04HotSeatSetup)
-ardent_chain_tests(Tools.EndToEnd04HotSeatWeekSD Tools.EndToEnd04HotSeatWeekSDAgain)
+# Each half of each run of the week a part of its own: a window's second run after its first, each half of
+# it after the same half of the first (the same bytes).
+ardent_chain_tests(Tools.EndToEnd04HotSeatSetup)
+foreach(window HD SD)
+  set(week Tools.EndToEnd04HotSeatWeek${window})
+  ardent_chain_tests(${week} ${week}End ${week}AgainEnd)
+  ardent_chain_tests(${week}Again)
+  set_property(TEST ${week} APPEND PROPERTY FIXTURES_REQUIRED Tools.EndToEnd04HotSeatSetup)
+  set_property(TEST ${week}Again APPEND PROPERTY FIXTURES_REQUIRED ${week})
+  set_property(TEST ${week}AgainEnd APPEND PROPERTY FIXTURES_REQUIRED ${week}Again)
+endforeach()
 ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay Tools.EndToEnd04NetworkDrop)
 # The recruitment and castle windows' pictures (800 and 1066 wide) against their references.
 add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
