@@ -59,6 +59,15 @@ std::string MakeBenchFolder(const char* name) {
   return pattern;
 }
 
+void RemoveBenchFolder(const std::string& folder) {
+  std::vector<std::string>& folders = Folders();
+  const auto made = std::find(folders.begin(), folders.end(), folder);
+  if (made == folders.end()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  folders.erase(made);
+}
+
 void RemoveBenchFolders() {
   if (Folders().empty()) return;
   std::error_code ec;

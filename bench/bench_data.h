@@ -21,6 +21,8 @@ std::string MakeBenchFolder(const char* name);
 // Removes every folder made by MakeBenchFolder (the working folder moves out of them first). The run's
 // main calls it last; it runs at exit too.
 void RemoveBenchFolders();
+// Removes one folder MakeBenchFolder made, before the run's end.
+void RemoveBenchFolder(const std::string& folder);
 
 // The screen sizes the GL benchmarks run at, both a 1066 x 600 game screen: the program's default, a
 // 1280 x 720 window at HD factor 2 (2132 x 1200 HD pictures), and a 1920 x 1080 window at factor 3

@@ -9,6 +9,13 @@
 // counter too (peak_rss_mb), for the main menu's memory against the bare program's, with what held the
 // memory when it was largest (anonymous, libraries, other). The same for scripted runs to a new game's
 // map and on into a battle.
+//
+// The software GL driver keeps the machine code it compiles for each draw state in a shader cache on disk
+// and takes it from there at the next start. Every run here is given its cache folder
+// (MESA_SHADER_CACHE_DIR), never the user's (the driver finds that one by the account, not by HOME): the
+// usual start finds the cache an earlier start of the same program left (one untimed run fills it), the
+// first start (BM_StartupToMainMenuFirst against BM_BareGLStartupFirst) an empty one of its own, as a
+// player's very first start does.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -112,22 +119,32 @@ struct PeakMemory {
   ResidentParts parts;
 };
 
-// Runs the program to its end with its output thrown away, with the extra environment entries given;
-// false when it does not end with code 0. With peak given, its memory figures.
-bool RunToExit(const std::vector<std::string>& args, const std::vector<std::string>& extra = {},
-               PeakMemory* peak = nullptr) {
+// The GL driver's shader cache folder of the usual starts: one for the whole run of the benchmarks, each
+// program's shaders put there by an untimed start of its own (WarmShaderCache).
+const std::string& UsualShaderCache() {
+  static const std::string folder = MakeBenchFolder("shader-cache");
+  return folder;
+}
+
+// Runs the program to its end with its output thrown away, with the extra environment entries given and
+// the driver's shader cache in shaderCache; false when it does not end with code 0. With peak given, its
+// memory figures.
+bool RunToExit(const std::vector<std::string>& args, const std::vector<std::string>& extra,
+               const std::string& shaderCache, PeakMemory* peak = nullptr) {
   const StartupFolder& folder = Folder();
-  std::vector<std::string> env = {"HOME=" + folder.home, "XDG_DOCUMENTS_DIR=" + folder.home + "/Documents",
-                                  "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ARDENT_HEADLESS=1"};
+  std::vector<std::string> env = {
+      "HOME=" + folder.home,       "XDG_DOCUMENTS_DIR=" + folder.home + "/Documents",
+      "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+      "ARDENT_HEADLESS=1",         "MESA_SHADER_CACHE_DIR=" + shaderCache};
   env.insert(env.end(), extra.begin(), extra.end());
   // The user folders the benchmarks' own temporary home names (configuration, cache, data) are left out
-  // too: the program's follow its HOME, so that the GL driver's shader cache is the runs' own and not
-  // one the benchmarks in this process filled.
+  // too, and any shader cache setting of the caller's: the runs' cache is the one given.
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     if (entry.rfind("HOME=", 0) && entry.rfind("XDG_DOCUMENTS_DIR=", 0) &&
         entry.rfind("XDG_CONFIG_HOME=", 0) && entry.rfind("XDG_CACHE_HOME=", 0) &&
-        entry.rfind("XDG_DATA_HOME=", 0) && entry.rfind("SDL_", 0) && entry.rfind("ARDENT_", 0))
+        entry.rfind("XDG_DATA_HOME=", 0) && entry.rfind("SDL_", 0) && entry.rfind("ARDENT_", 0) &&
+        entry.rfind("MESA_SHADER_CACHE", 0) && entry.rfind("MESA_GLSL_CACHE", 0))
       env.push_back(entry);
   }
   std::vector<char*> argv, envp;
@@ -187,21 +204,53 @@ void CountPeak(benchmark::State& state, const PeakMemory& peak) {
   state.counters["other_mb"] = static_cast<double>(peak.parts.other) / 1024.0;
 }
 
+// Which shader cache a benchmark's runs find: the one earlier starts filled, or an empty one each.
+enum class ShaderCache { kUsual, kFirst };
+
+// Before a benchmark's first usual start: one untimed start of the same program with the same settings,
+// which leaves its compiled shaders in the usual cache. False when that start failed.
+bool WarmShaderCache(const std::vector<std::string>& args, const std::vector<std::string>& extra) {
+  static std::vector<std::string> warmed;
+  std::string key;
+  for (const std::string& part : args) key += part + '\n';
+  for (const std::string& part : extra) key += part + '\n';
+  if (std::find(warmed.begin(), warmed.end(), key) != warmed.end()) return true;
+  if (!RunToExit(args, extra, UsualShaderCache())) return false;
+  warmed.push_back(key);
+  return true;
+}
+
+// Runs the program once for each iteration, timed from its start to its end, with the shader cache the
+// benchmark reads; counts the peak memory and gives each ended or failed run to afterEach.
 void Runs(benchmark::State& state, const std::vector<std::string>& args,
-          const std::vector<std::string>& extra = {}) {
+          const std::vector<std::string>& extra, ShaderCache cache,
+          void (*afterEach)(benchmark::State&, bool ended) = nullptr) {
   Folder();
+  if (cache == ShaderCache::kUsual && !WarmShaderCache(args, extra)) {
+    state.SkipWithError((args[0] + " did not end with code 0 when filling the shader cache").c_str());
+    return;
+  }
   for (auto _ : state) {
+    state.PauseTiming();
+    const std::string shaderCache =
+        cache == ShaderCache::kUsual ? UsualShaderCache() : MakeBenchFolder("empty-cache");
+    state.ResumeTiming();
     PeakMemory peak;
-    if (!RunToExit(args, extra, &peak)) {
+    const bool ended = RunToExit(args, extra, shaderCache, &peak);
+    state.PauseTiming();
+    if (cache == ShaderCache::kFirst) RemoveBenchFolder(shaderCache);
+    CountPeak(state, peak);
+    if (afterEach) afterEach(state, ended);
+    state.ResumeTiming();
+    if (!ended) {
       state.SkipWithError((args[0] + " did not end with code 0").c_str());
       break;
     }
-    CountPeak(state, peak);
   }
 }
 
 void BM_StartupToExit(benchmark::State& state) {
-  Runs(state, {ARDENT_PROGRAM_PATH, "--forceANGLE"});
+  Runs(state, {ARDENT_PROGRAM_PATH, "--forceANGLE"}, {}, ShaderCache::kUsual);
 }
 BENCHMARK(BM_StartupToExit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -221,46 +270,67 @@ bool ReadStartupLine(double (&figures)[6]) {
   return false;
 }
 
+// The phases of the start-up as each run's log gave them, summed over the runs of one benchmark.
+struct StartupPhases {
+  double sums[5] = {};
+  int runs = 0;
+};
+StartupPhases gPhases;
+
+// After each run of the program to its main menu: its phases added from its log, which goes for the next.
+void TakeStartupLine(benchmark::State& state, bool ended) {
+  double figures[6];
+  const bool logged = ended && ReadStartupLine(figures);
+  std::filesystem::remove(UserFolder() + "/vorlix_log.txt");
+  if (!ended) return;
+  if (!logged) {
+    state.SkipWithError("the program ended without logging its start-up to the main menu");
+    return;
+  }
+  for (int i = 0; i < 5; ++i) gPhases.sums[i] += figures[i + 1];
+  ++gPhases.runs;
+}
+
 // The program started headless to its main menu with the logos skipped (ARDENT_SKIP_LOGOS), which then
 // saves its picture and leaves through the orderly exit: timed from the start of the process to its end,
 // by the same clock as the bare program, which also starts, shows a picture and exits. The phases of the
 // start-up, as the program's log gives them, are its counters.
-void BM_StartupToMainMenu(benchmark::State& state) {
+void StartupToMainMenu(benchmark::State& state, ShaderCache cache) {
   static const char* const kPhases[] = {"archives_ms", "tables_ms", "window_ms", "shaders_ms", "logos_ms"};
-  double sums[5] = {};
-  int runs = 0;
-  Folder();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::remove(UserFolder() + "/vorlix_log.txt");
-    state.ResumeTiming();
-    PeakMemory peak;
-    const bool ended =
-        RunToExit({ARDENT_PROGRAM_PATH, "--forceANGLE", "--VORLIXreport"}, {"ARDENT_SKIP_LOGOS=1"}, &peak);
-    state.PauseTiming();
-    CountPeak(state, peak);
-    double figures[6];
-    if (!ended || !ReadStartupLine(figures)) {
-      state.SkipWithError("the program did not end with code 0 after logging its start-up to the main menu");
-      break;
-    }
-    for (int i = 0; i < 5; ++i) sums[i] += figures[i + 1];
-    ++runs;
-    state.ResumeTiming();
-  }
-  for (int i = 0; runs > 0 && i < 5; ++i) state.counters[kPhases[i]] = sums[i] / runs;
+  gPhases = StartupPhases{};
+  std::filesystem::remove(UserFolder() + "/vorlix_log.txt");
+  Runs(state, {ARDENT_PROGRAM_PATH, "--forceANGLE", "--VORLIXreport"}, {"ARDENT_SKIP_LOGOS=1"}, cache,
+       TakeStartupLine);
+  for (int i = 0; gPhases.runs > 0 && i < 5; ++i) state.counters[kPhases[i]] = gPhases.sums[i] / gPhases.runs;
+}
+
+// Every start but the first: the driver finds the shaders an earlier start compiled in its cache.
+void BM_StartupToMainMenu(benchmark::State& state) {
+  StartupToMainMenu(state, ShaderCache::kUsual);
 }
 BENCHMARK(BM_StartupToMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// A player's very first start: the driver compiles every shader of the start-up.
+void BM_StartupToMainMenuFirst(benchmark::State& state) {
+  StartupToMainMenu(state, ShaderCache::kFirst);
+}
+BENCHMARK(BM_StartupToMainMenuFirst)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void BM_BareGLStartup(benchmark::State& state) {
-  Runs(state, {ARDENT_BARE_GL_PATH});
+  Runs(state, {ARDENT_BARE_GL_PATH}, {}, ShaderCache::kUsual);
 }
 BENCHMARK(BM_BareGLStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_BareGLStartupFirst(benchmark::State& state) {
+  Runs(state, {ARDENT_BARE_GL_PATH}, {}, ShaderCache::kFirst);
+}
+BENCHMARK(BM_BareGLStartupFirst)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // The floor of the start-up (bench/startup_floor.cpp): the parts of the start-up to the main menu that are
 // the platform's and the driver's, whatever the program does, run in the same folder and timed the same
 // way. Its ratio to the bare program is what any start-up to the main menu pays at least.
 void BM_StartupFloor(benchmark::State& state) {
-  Runs(state, {ARDENT_STARTUP_FLOOR_PATH});
+  Runs(state, {ARDENT_STARTUP_FLOOR_PATH}, {}, ShaderCache::kUsual);
 }
 BENCHMARK(BM_StartupFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCH_PAIR(
@@ -269,9 +339,15 @@ BENCH_PAIR(
     "the first shaded draw");
 BENCH_PAIR("BM_StartupToExit", "BM_BareGLStartup", 0,
            "start-up to the orderly exit, the logos, notice and intro held as they are by design");
+// The target reads the usual start, the one a player sees every time; the first start is its own row.
 BENCH_PAIR("BM_StartupToMainMenu", "BM_BareGLStartup", 2.0,
-           "start-up to the main menu and exit, logos skipped (its phases are its counters)");
+           "start-up to the main menu and exit, logos skipped, the shader cache an earlier start left (its "
+           "phases are its counters)");
+BENCH_PAIR("BM_StartupToMainMenuFirst", "BM_BareGLStartupFirst", 0,
+           "the same, a player's very first start: both with an empty shader cache");
 BENCH_MEMORY_PAIR("BM_StartupToMainMenu", "BM_BareGLStartup", 1.5, "peak memory to the main menu");
+BENCH_MEMORY_PAIR("BM_StartupToMainMenuFirst", "BM_BareGLStartupFirst", 0,
+                  "peak memory to the main menu at the very first start");
 BENCH_MEMORY_PAIR("BM_StartupFloor", "BM_BareGLStartup", 0,
                   "the peak memory no start-up to the main menu leaves out");
 
@@ -284,7 +360,8 @@ void RunScripted(benchmark::State& state, const char* name, const std::string& s
     state.SkipWithError(error.c_str());
     return;
   }
-  Runs(state, {ARDENT_PROGRAM_PATH, "--forceANGLE"}, {"ARDENT_SKIP_LOGOS=1", "ARDENT_SCRIPT=" + script});
+  Runs(state, {ARDENT_PROGRAM_PATH, "--forceANGLE"}, {"ARDENT_SKIP_LOGOS=1", "ARDENT_SCRIPT=" + script},
+       ShaderCache::kUsual);
 }
 
 // New Game from the main menu (the sample data set's first map, Amberfield), to its first day on the map.

@@ -397,8 +397,12 @@ void InitGraphicsOnce() {
   if (!gInitGraphicsCalled) InitGraphics();
 }
 
+int vorlix_cursorTextureSide(int hdFactor) {
+  return 64 * hdFactor + 1;
+}
+
 void InitMouseSurfaces() {
-  const int side = 64 * vorlix_hdFactor;
+  const int side = vorlix_cursorTextureSide(vorlix_hdFactor);
   vorlix_lockRenderer();
   MouseSurfaceTex =
       vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side, "MouseSurfaceTex");

@@ -120,7 +120,7 @@ extern SDL_Surface* vorlix_cursorWorkSurface;
 extern Vorlix__Texture* vorlix_screenTexture;
 extern Vorlix__Texture* vorlix_screenTextureHD;  // "sdlScreenTextureHD": what the HD picture shows
 extern Vorlix__Texture* backbufferTex;           // the HD drawing target of the screen
-extern Vorlix__Texture* MouseSurfaceTex;         // the HD cursor image, (64 x HD factor) squared
+extern Vorlix__Texture* MouseSurfaceTex;         // the HD cursor image, vorlix_cursorTextureSide squared
 extern Vorlix__Texture* vorlix_mouseTexture;     // the HD cursor the present step draws
 extern Vorlix__Texture* vorlix_videoTexture;     // the video overlay's texture
 
@@ -173,6 +173,11 @@ extern bool vorlix_switchHDSDLocked;
 void vorlix_setVideoOverlay(Vorlix__Texture* texture, int x, int y, int width, int height, bool doubled,
                             int cropTop, int cropBottom, int cropLeft, int cropRight, bool fill);
 void vorlix_showVideoOverlay();
+// The side of MouseSurfaceTex at an HD factor: the 64-pixel cursor image at the factor and one texel more,
+// which stays transparent. A side of a power of two (64 x 2) would make the software GL driver compile a
+// variant of the present's copy for the cursor apart from the screen picture's, whose sides are not
+// powers of two: the driver specializes its code on that. Any other use of the margin would show.
+int vorlix_cursorTextureSide(int hdFactor);
 // The HD cursor: source rectangle (in cursor pixels, times the HD factor when drawn) and destination in
 // game pixels; MouseSurfaceTex becomes the cursor texture.
 void vorlix_setMouseCursor(const SDL_Rect& source, const SDL_Rect& destination);

@@ -95,15 +95,15 @@ void mouseManager::SetCursorFrame(int32_t frame) {
   SDL_Surface* image = vorlix_cursorImageSurface;
   if (image) SDL_FillRect(image, nullptr, CursorKey(image));
   if (MouseSurfaceTex && vorlix_renderer && image) {
-    const int f = vorlix_hdFactor;
     vorlix_lockRenderer();
     Vorlix__RenderTexture* previous = vorlix_renderer->getRenderTarget();
     VORLIX_ASSERT_TEXT(vorlix_renderer->setRenderTarget(MouseSurfaceTex->getSDLTexture()) == 0,
                        "SDL_SetRenderTarget(renderer, MouseSurfaceTex->getSDLTexture(), 0) == 0");
     vorlix_renderer->setDrawColor(0, 0, 0, 0);
     vorlix_renderer->setDrawBlendMode(SDL_BLENDMODE_NONE);
-    SDL_Rect rect = {0, 0, image->w * f, image->h * f};
-    VORLIX_ASSERT_TEXT(vorlix_renderer->fillRect(&rect) == 0, "SDL_RenderFillRect(renderer, &rect) == 0");
+    // The whole texture, its margin beyond the image too (nothing else is ever drawn there): replacing
+    // every pixel is a clear, not a draw of its own (render/sdlgraph.h, vorlix_cursorTextureSide).
+    VORLIX_ASSERT_TEXT(vorlix_renderer->fillRect(nullptr) == 0, "SDL_RenderFillRect(renderer, NULL) == 0");
     vorlix_renderer->setRenderTarget(previous);
     vorlix_unlockRenderer();
   }

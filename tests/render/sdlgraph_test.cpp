@@ -77,7 +77,7 @@ TEST_F(ScreenLayer, InitGraphicsMakesTheWindowAndTheScreenObjects) {
       {vorlix_screenTexture, "sdlScreenTexture", 1066, 600, 0},
       {vorlix_screenTextureHD, "sdlScreenTextureHD", 2132, 1200, 0},
       {backbufferTex, "backbufferTex", 2132, 1200, 0},
-      {MouseSurfaceTex, "MouseSurfaceTex", 128, 128, 0},
+      {MouseSurfaceTex, "MouseSurfaceTex", 129, 129, 0},
   };
   vorlix_lockRenderer();
   for (const Expected& e : textures) {
