@@ -382,10 +382,14 @@ void combatManager::UpdateMoraleAndLuck() {
   for (int side = 0; side < BATTLE_SIDES; ++side) {
     // The town's buildings count for the army that holds it.
     const type_town* own = side == 1 ? town : nullptr;
+    if (stackCount[side] <= 0) continue;
+    // The army's numbers are the same for each of its stacks: worked out once.
+    const type_battle_stack::SideMoraleLuck sideValues = type_battle_stack::ComputeSideMoraleLuck(
+        heroes[side], armies[side], own, heroes[1 - side], armies[1 - side], cursedGround != 0);
     for (int s = 0; s < stackCount[side]; ++s) {
       type_battle_stack& stack = stacks[side][s];
-      stack.ComputeLuck(heroes[side], armies[side], own, heroes[1 - side], armies[1 - side], cursedGround != 0);
-      stack.ComputeMorale(heroes[side], armies[side], own, heroes[1 - side], armies[1 - side], cursedGround != 0);
+      stack.ComputeLuck(sideValues);
+      stack.ComputeMorale(sideValues);
     }
   }
 }
