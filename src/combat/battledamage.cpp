@@ -375,22 +375,20 @@ void type_battle_stack::RollLuck() {
 }
 
 type_battle_stack::SideMoraleLuck type_battle_stack::ComputeSideMoraleLuck(
-    const type_hero* ownHero, const type_army* ownArmy, const type_town* town, const type_hero* enemyHero,
-    const type_army* enemyArmy, bool cursedGround) {
+    const type_hero* ownHero, const ArmyHeroInfo* ownNumbers, const type_army* ownArmy, const type_town* town,
+    const type_hero* enemyHero, const ArmyHeroInfo* enemyNumbers, const type_army* enemyArmy,
+    bool cursedGround) {
   SideMoraleLuck values;
   values.luckCancelled = cursedGround || (ownHero && ownHero->IsWearing(ARTIFACT_NO_LUCK)) ||
                          (enemyHero && enemyHero->IsWearing(ARTIFACT_NO_LUCK));
+  ArmyTownInfo townInfo;
+  if (town) townInfo = town->GetArmyTownInfo();
+  const ArmyTownInfo* townNumbers = town ? &townInfo : nullptr;
   if (!values.luckCancelled && ownArmy)
-    values.armyLuck = type_hero::GetBattleLuck(ownHero, town, enemyHero, enemyArmy, false);
+    values.armyLuck = ::GetBattleLuck(ownNumbers, townNumbers, enemyNumbers, enemyArmy);
   values.moraleCancelled = cursedGround;
-  if (!cursedGround && ownArmy) {
-    ArmyHeroInfo heroInfo;
-    ArmyTownInfo townInfo;
-    if (ownHero) heroInfo = GetArmyHeroNumbers(*ownHero, enemyHero, false);
-    if (town) townInfo = town->GetArmyTownInfo();
-    values.armyMorale =
-        ownArmy->GetMorale(ownHero ? &heroInfo : nullptr, town ? &townInfo : nullptr, enemyArmy, false);
-  }
+  if (!cursedGround && ownArmy)
+    values.armyMorale = ownArmy->GetMorale(ownNumbers, townNumbers, enemyArmy, false);
   values.noPositiveMorale = (ownHero && ownHero->IsWearing(ARTIFACT_NO_MORALE)) ||
                             (enemyHero && enemyHero->IsWearing(ARTIFACT_NO_MORALE));
   return values;
