@@ -449,6 +449,13 @@ class searchArray {
   bool PrepareCombatCells();
   // The battlefield search keeps its waiting entries in the queue from this index on, cheapest first.
   size_t combatQueueHead = 0;
+  // The battlefield flood's working tables (combat/battlesearch.cpp), made at the first flood and kept:
+  // a flood sets every entry it reads before reading it, so nothing of one flood reaches the next.
+  struct CombatFloodTables;
+  struct CombatFloodTablesDeleter {
+    void operator()(CombatFloodTables* tables) const;
+  };
+  std::unique_ptr<CombatFloodTables, CombatFloodTablesDeleter> combatFloodTables;
 
   uint32_t spare = 0;
   bool planning = false;

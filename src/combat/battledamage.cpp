@@ -374,35 +374,44 @@ void type_battle_stack::RollLuck() {
   }
 }
 
-void type_battle_stack::ComputeLuck(const type_hero* ownHero, const type_army* ownArmy, const type_town* town,
-                                    const type_hero* enemyHero, const type_army* enemyArmy, bool cursedGround) {
+type_battle_stack::SideMoraleLuck type_battle_stack::ComputeSideMoraleLuck(
+    const type_hero* ownHero, const ArmyHeroInfo* ownNumbers, const type_army* ownArmy, const type_town* town,
+    const type_hero* enemyHero, const ArmyHeroInfo* enemyNumbers, const type_army* enemyArmy,
+    bool cursedGround) {
+  SideMoraleLuck values;
+  values.luckCancelled = cursedGround || (ownHero && ownHero->IsWearing(ARTIFACT_NO_LUCK)) ||
+                         (enemyHero && enemyHero->IsWearing(ARTIFACT_NO_LUCK));
+  ArmyTownInfo townInfo;
+  if (town) townInfo = town->GetArmyTownInfo();
+  const ArmyTownInfo* townNumbers = town ? &townInfo : nullptr;
+  if (!values.luckCancelled && ownArmy)
+    values.armyLuck = ::GetBattleLuck(ownNumbers, townNumbers, enemyNumbers, enemyArmy);
+  values.moraleCancelled = cursedGround;
+  if (!cursedGround && ownArmy)
+    values.armyMorale = ownArmy->GetMorale(ownNumbers, townNumbers, enemyArmy, false);
+  values.noPositiveMorale = (ownHero && ownHero->IsWearing(ARTIFACT_NO_MORALE)) ||
+                            (enemyHero && enemyHero->IsWearing(ARTIFACT_NO_MORALE));
+  return values;
+}
+
+void type_battle_stack::ComputeLuck(const SideMoraleLuck& sideValues) {
   int value = 0;
-  if (!cursedGround && !(ownHero && ownHero->IsWearing(ARTIFACT_NO_LUCK)) &&
-      !(enemyHero && enemyHero->IsWearing(ARTIFACT_NO_LUCK))) {
-    if (ownArmy) value = type_hero::GetBattleLuck(ownHero, town, enemyHero, enemyArmy, false);
+  if (!sideValues.luckCancelled) {
+    value = sideValues.armyLuck;
     if (HasEffect(kSpellFortune)) value += fortune;
     if (HasEffect(kSpellMisfortune)) value -= misfortune;
   }
   luck = value;
 }
 
-void type_battle_stack::ComputeMorale(const type_hero* ownHero, const type_army* ownArmy, const type_town* town,
-                                      const type_hero* enemyHero, const type_army* enemyArmy, bool cursedGround) {
+void type_battle_stack::ComputeMorale(const SideMoraleLuck& sideValues) {
   int value = 0;
-  if (!cursedGround && !(creature.flags & CREATURE_NO_MORALE)) {
-    if (ownArmy) {
-      ArmyHeroInfo heroInfo;
-      ArmyTownInfo townInfo;
-      if (ownHero) heroInfo = GetArmyHeroNumbers(*ownHero, enemyHero, false);
-      if (town) townInfo = town->GetArmyTownInfo();
-      value = ownArmy->GetMorale(ownHero ? &heroInfo : nullptr, town ? &townInfo : nullptr, enemyArmy, false);
-    }
+  if (!sideValues.moraleCancelled && !(creature.flags & CREATURE_NO_MORALE)) {
+    value = sideValues.armyMorale;
     if (HasEffect(kSpellMirth)) value += mirth;
     if (HasEffect(kSpellSorrow)) value -= sorrow;
     if (kind == 78 || kind == 79) value = std::max(value, 1);
-    if (value > 0 && ((ownHero && ownHero->IsWearing(ARTIFACT_NO_MORALE)) ||
-                      (enemyHero && enemyHero->IsWearing(ARTIFACT_NO_MORALE))))
-      value = 0;
+    if (value > 0 && sideValues.noPositiveMorale) value = 0;
   }
   morale = value;
 }

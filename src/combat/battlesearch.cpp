@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <new>
 
 #include "adventure/advmgr.h"
 #include "adventure/searcharray.h"
@@ -53,6 +54,19 @@ bool IsOutsideZone(const combatManager& manager, int side, int hex) {
 }
 
 }  // namespace
+
+// The flood's tables by hex, each filled whole at the start of a flood.
+struct searchArray::CombatFloodTables {
+  std::array<bool, COMBAT_HEXES> standable;
+  std::array<uint8_t, COMBAT_HEXES> hexInfo;
+  std::array<int, COMBAT_HEXES> refuseFrom;
+  std::array<int, COMBAT_HEXES + 1> plainStepBounds;
+  HexQueue waiting;
+};
+
+void searchArray::CombatFloodTablesDeleter::operator()(CombatFloodTables* tables) const {
+  delete tables;
+}
 
 bool searchArray::PrepareCombatCells() {
   if (cells && cellCount >= static_cast<size_t>(COMBAT_HEXES) && obstacleMap) return true;
@@ -216,6 +230,11 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
     if (speed <= 0 || stack->HasEffect(EFFECT_BIND)) limit = 0;
   }
   if (!PrepareCombatCells()) return false;
+  if (!combatFloodTables) {
+    combatFloodTables.reset(new (std::nothrow) CombatFloodTables);
+    if (!combatFloodTables) return false;
+  }
+  CombatFloodTables& tables = *combatFloodTables;
   // The map's search shares these cells: its next search starts afresh.
   if (gpAdvManager) gpAdvManager->searchStarted = 0;
   BuildStopMap(*stack);
@@ -233,7 +252,7 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
   // hex, not once a step.
   constexpr uint8_t kStandable = 1, kStop = 2;
   const bool twoHex = stack->IsTwoHex();
-  std::array<bool, COMBAT_HEXES> standable;
+  std::array<bool, COMBAT_HEXES>& standable = tables.standable;
   stack->MarkStandableHexes(standable);
   // A step to a hex is refused from this cost on: over the limit or the cells' ceiling, or no cheaper
   // than the cost its cell holds once reached. One compare a step instead of reading the cell; kept
@@ -243,7 +262,7 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
   // Such a hex keeps its bound in plainStep; every other hex keeps it in refuseFrom and holds -1 in
   // plainStep, which sends a step there to the full rules. The missing neighbour (-1 in the neighbour
   // table) reads plainStep[-1], 0: never cheaper, never sent on.
-  std::array<uint8_t, COMBAT_HEXES> hexInfo;
+  std::array<uint8_t, COMBAT_HEXES>& hexInfo = tables.hexInfo;
   if (twoHex) {
     for (int h = 0; h < COMBAT_HEXES; ++h) {
       uint8_t info = standable[static_cast<size_t>(h)] ? kStandable : 0;
@@ -257,10 +276,9 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
       hexInfo[static_cast<size_t>(h)] = info;
     }
   }
-  std::array<int, COMBAT_HEXES> refuseFrom;
+  std::array<int, COMBAT_HEXES>& refuseFrom = tables.refuseFrom;
   refuseFrom.fill(refusedAbove + 1);
-  std::array<int, COMBAT_HEXES + 1> plainStepBounds;
-  int* const plainStep = plainStepBounds.data() + 1;
+  int* const plainStep = tables.plainStepBounds.data() + 1;
   plainStep[-1] = 0;
   for (int h = 0; h < COMBAT_HEXES; ++h)
     plainStep[h] = hexInfo[static_cast<size_t>(h)] == kStandable ? refusedAbove + 1 : -1;
@@ -289,7 +307,8 @@ bool searchArray::FindCombatPath(type_battle_stack* stack, int side, int target,
   const bool passes = stack->Flies() || stack->Teleports();
   const bool hasTarget = IsHexOnField(target);
   // The waiting hexes are the flood's own; the object's queue stays empty for its other users.
-  HexQueue waiting;
+  HexQueue& waiting = tables.waiting;
+  waiting.Clear();
   type_search_cell* const searchCells = cells.get();
   if (IsHexOnField(stack->hex) && limit >= 0)
     QueueCheckedHex(searchCells, waiting, stack->hex, stack->facing == 1 ? 1 : 4, 0, 0);

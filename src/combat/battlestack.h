@@ -14,6 +14,7 @@
 #include "combat/combathex.h"
 #include "game/creature.h"
 
+struct ArmyHeroInfo;
 class CSprite;
 class type_army;
 class type_hero;
@@ -177,10 +178,24 @@ struct type_battle_stack {
   int TakeDamage(int amount);
   void TakeFireShieldDamage(int amount);
   void RollLuck();
-  void ComputeLuck(const type_hero* ownHero, const type_army* ownArmy, const type_town* town,
-                   const type_hero* enemyHero, const type_army* enemyArmy, bool cursedGround);
-  void ComputeMorale(const type_hero* ownHero, const type_army* ownArmy, const type_town* town,
-                     const type_hero* enemyHero, const type_army* enemyArmy, bool cursedGround);
+  // What every stack of a side reads alike of its morale and luck: the army's numbers from its hero, its
+  // town and the enemy, and what cancels them. The battle works them out once a side after each action,
+  // from each hero's numbers against the other (GetArmyHeroNumbers, without the luck switch), given
+  // beside the hero and null without one.
+  struct SideMoraleLuck {
+    bool luckCancelled = false;     // cursed ground or a no-luck artifact on either hero
+    int armyLuck = 0;               // the army's luck (0 without an army)
+    bool moraleCancelled = false;   // cursed ground
+    int armyMorale = 0;             // the army's morale (0 without an army)
+    bool noPositiveMorale = false;  // a no-morale artifact on either hero
+  };
+  static SideMoraleLuck ComputeSideMoraleLuck(const type_hero* ownHero, const ArmyHeroInfo* ownNumbers,
+                                              const type_army* ownArmy, const type_town* town,
+                                              const type_hero* enemyHero, const ArmyHeroInfo* enemyNumbers,
+                                              const type_army* enemyArmy, bool cursedGround);
+  // The stack's own luck and morale: the side's with its spells and its kind.
+  void ComputeLuck(const SideMoraleLuck& sideValues);
+  void ComputeMorale(const SideMoraleLuck& sideValues);
   int GetMorale() const;
   // count x hit points - damage in 64 bits, limited to the int range; 1 for a clone.
   int GetTotalHitPoints(bool lessPending) const;

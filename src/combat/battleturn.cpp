@@ -130,6 +130,12 @@ bool combatManager::NextStack(bool moraleCheck) {
   }
   // In the tactics phase only the leading side places its stacks.
   const int leader = tacticsDifference > 0 ? 0 : 1;
+  // What a stack must be for its speed to be compared with a level at all.
+  auto mayTakeTurn = [](const type_battle_stack& stack, bool firstPass) {
+    const uint32_t flags = stack.creature.flags;
+    if (stack.kind < 0 || stack.kind == CREATURE_AMMO_CART || (flags & STACK_DONE)) return false;
+    return !(firstPass && (flags & STACK_WAITING));
+  };
   auto search = [&](int level, bool firstPass) {
     const int first = tacticsPhase ? leader : 1 - activeSide;
     const int sides = tacticsPhase ? 1 : 2;
@@ -137,10 +143,7 @@ bool combatManager::NextStack(bool moraleCheck) {
       const int side = n == 0 ? first : 1 - first;
       for (int slot = 0; slot < BATTLE_SLOTS; ++slot) {
         type_battle_stack& stack = stacks[side][slot];
-        const uint32_t flags = stack.creature.flags;
-        if (stack.kind < 0 || stack.kind == CREATURE_AMMO_CART) continue;
-        if (flags & STACK_DONE) continue;
-        if (firstPass && (flags & STACK_WAITING)) continue;
+        if (!mayTakeTurn(stack, firstPass)) continue;
         const int speed = stack.GetSpeed();
         if (firstPass ? speed < level : speed > level) continue;
         if (tacticsPhase && stack.IsWarMachine()) continue;
@@ -153,8 +156,23 @@ bool combatManager::NextStack(bool moraleCheck) {
     }
     return false;
   };
+  // A level that no stack's speed reaches is passed over without a turn started or a morale drawn, so
+  // the scan begins at the first level some stack reaches: the fastest one's in the first pass, the
+  // slowest one's among the waiters. Most levels lie beyond every stack's speed, and each scan of one
+  // reads every slot of both sides.
+  auto speedBound = [&](bool firstPass) {
+    int bound = firstPass ? -1 : kSpeedLevels + 1;
+    for (const auto& side : stacks) {
+      for (const type_battle_stack& stack : side) {
+        if (!mayTakeTurn(stack, firstPass)) continue;
+        const int speed = stack.GetSpeed();
+        bound = firstPass ? std::max(bound, speed) : std::min(bound, speed);
+      }
+    }
+    return bound;
+  };
   if (!waitingPass) {
-    for (int level = kSpeedLevels; level >= (tacticsPhase ? 1 : 0); --level) {
+    for (int level = std::min(kSpeedLevels, speedBound(true)); level >= (tacticsPhase ? 1 : 0); --level) {
       if (search(level, true)) return true;
     }
     if (tacticsPhase) return false;
@@ -165,7 +183,7 @@ bool combatManager::NextStack(bool moraleCheck) {
     }
   }
   if (!tacticsPhase) {
-    for (int level = 0; level <= kSpeedLevels; ++level) {
+    for (int level = std::max(0, speedBound(false)); level <= kSpeedLevels; ++level) {
       if (search(level, false)) return true;
     }
     sideToAct = 1;

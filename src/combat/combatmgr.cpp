@@ -13,6 +13,7 @@
 #include "game/army.h"
 #include "game/game.h"
 #include "game/hero.h"
+#include "game/hero_armyinfo.h"
 #include "game/town.h"
 #include "platform/ticks.h"
 #include "render/bitmap16.h"
@@ -379,13 +380,24 @@ void combatManager::WriteBackArmy(int side) {
 }
 
 void combatManager::UpdateMoraleAndLuck() {
+  // Each hero's numbers against the other's: a side's luck reads both heroes', its morale its own hero's.
+  ArmyHeroInfo heroNumbers[BATTLE_SIDES];
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    if (heroes[side]) heroNumbers[side] = GetArmyHeroNumbers(*heroes[side], heroes[1 - side], false);
+  }
   for (int side = 0; side < BATTLE_SIDES; ++side) {
     // The town's buildings count for the army that holds it.
     const type_town* own = side == 1 ? town : nullptr;
+    if (stackCount[side] <= 0) continue;
+    // The army's numbers are the same for each of its stacks: worked out once.
+    const int enemy = 1 - side;
+    const type_battle_stack::SideMoraleLuck sideValues = type_battle_stack::ComputeSideMoraleLuck(
+        heroes[side], heroes[side] ? &heroNumbers[side] : nullptr, armies[side], own, heroes[enemy],
+        heroes[enemy] ? &heroNumbers[enemy] : nullptr, armies[enemy], cursedGround != 0);
     for (int s = 0; s < stackCount[side]; ++s) {
       type_battle_stack& stack = stacks[side][s];
-      stack.ComputeLuck(heroes[side], armies[side], own, heroes[1 - side], armies[1 - side], cursedGround != 0);
-      stack.ComputeMorale(heroes[side], armies[side], own, heroes[1 - side], armies[1 - side], cursedGround != 0);
+      stack.ComputeLuck(sideValues);
+      stack.ComputeMorale(sideValues);
     }
   }
 }

@@ -22,6 +22,11 @@ class HexQueue {
   static int PassOverOf(uint32_t entry) { return static_cast<int>((entry >> 8) & 0xFF); }
   static int CostOf(uint32_t entry) { return static_cast<int>(entry >> 16); }
 
+  // Empties the queue for a new flood.
+  void Clear() {
+    head_ = 0;
+    tail_ = 0;
+  }
   bool HasWaiting() const { return head_ < tail_; }
   bool Full() const { return tail_ - head_ >= SEARCH_QUEUE_LIMIT; }
   uint32_t Take() { return entries_[head_++]; }

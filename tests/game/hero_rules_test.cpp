@@ -6,16 +6,18 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 
 #include "adventure/searcharray.h"
 #include "ai/aihooks.h"
 #include "base/random.h"
 #include "game/creature.h"
 #include "game/game.h"
+#include "game/gamehooks.h"
 #include "game/hero.h"
+#include "game/hero_armyinfo.h"
 #include "game/mapobjects.h"
 #include "game/movement.h"
-#include "game/gamehooks.h"
 #include "screens/heroscreens.h"
 #include "screens/levelup.h"
 #include "shell/dialoghooks.h"
@@ -468,6 +470,37 @@ TEST_F(HeroMorale, TheArmyReadsTheHeroAndTheTown) {
   // Hero 1 + one faction 1 + building 5; artifact 84 takes a positive morale to 0 for a stack.
   EXPECT_EQ(army.GetMorale(&info, &townInfo, nullptr, false), 3);
   EXPECT_EQ(army.GetStackMorale(0, &info, &townInfo, true), 0);
+}
+
+// The battle reads the hero's numbers alone after every action: they must be the creature window's,
+// without its texts, whatever the opponent and the luck switch.
+TEST_F(HeroMorale, TheBattlesNumbersAreTheWindowsWithoutItsTexts) {
+  type_hero& hero = Hero(43);
+  type_hero& opponent = Hero(44, 1);
+  hero.AddSecondarySkill(SKILL_LEADERSHIP, 2);
+  hero.AddSecondarySkill(SKILL_LUCK, 1);
+  hero.tempLuck = 1;
+  hero.tempMorale = -1;
+  ASSERT_TRUE(hero.EquipArtifact({84, -1}, -1));
+  ASSERT_TRUE(opponent.EquipArtifact({85, -1}, -1));
+  for (bool bookWorn : {true, false}) {
+    if (!bookWorn) hero.worn[WORN_SLOT_SPELL_BOOK].id = -1;
+    for (const type_hero* against :
+         {static_cast<const type_hero*>(nullptr), static_cast<const type_hero*>(&opponent)}) {
+      for (bool noLuck : {false, true}) {
+        SCOPED_TRACE(std::string(bookWorn ? "book" : "no book") + (against ? ", opponent" : ", none") +
+                     (noLuck ? ", no luck" : ""));
+        const ArmyHeroInfo window = hero.GetArmyHeroInfo(against, noLuck);
+        const ArmyHeroInfo numbers = GetArmyHeroNumbers(hero, against, noLuck);
+        EXPECT_EQ(numbers.morale, window.morale);
+        EXPECT_EQ(numbers.luck, window.luck);
+        EXPECT_EQ(numbers.worn, window.worn);
+        EXPECT_TRUE(numbers.moraleText.empty());
+        EXPECT_TRUE(numbers.luckText.empty());
+        EXPECT_FALSE(window.moraleText.empty());
+      }
+    }
+  }
 }
 
 TEST_F(HeroMorale, ClearingTheBattleBonuses) {

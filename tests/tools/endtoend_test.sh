@@ -619,6 +619,9 @@ group_AmberfieldSDLoaded() {
 # first stack to the garrison's hero and walks out of the gate, so that the garrison's hero holds the town
 # behind its walls. The windows' controls are pressed by their ids, the town's
 # buildings and the map's cells by their places on the screen, so that the same script runs in HD and in SD.
+# A picture taken right after a press that opens no window (the tavern's hero chosen) waits first: the
+# idle tick moves the pointer to the mouse at most every 33 ms, and a press handled sooner than that can
+# leave it drawn where the press before it was; the wait's idle ticks bring it to the press's place.
 #   kingdom <part> <name> <config> <shot suffix> [steps on the main menu first]
 kingdom() {
   local part=$1 name=$2 config=$3 sfx=$4 menu=${5:-}
@@ -808,6 +811,7 @@ click building:5
 stage modal 1
 click widget:5
 settle
+wait 300
 shot realm_tavern_$sfx.png
 click widget:12
 stage town
