@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -21,9 +22,16 @@
 namespace {
 
 // The running game, made empty again after each input that loaded into it, so that the next input's
-// checks serialize an empty game, not the last one loaded.
+// checks serialize an empty game, not the last one loaded. The state a load sets outside the game object
+// goes back to a fresh program's too: the campaign flag alone decides whether an empty game is written as a
+// campaign's, so a campaign's saved game loaded before would change every later input's bytes.
 type_game& EmptyRunning() {
   type_game& running = fuzzsupport::Fresh<type_game, 1>();
+  gSaveHeader = type_save_header{};
+  gInCampaign = 0;
+  memset(gSavedHumanSeats, 0, sizeof gSavedHumanSeats);
+  gVisibilityMap.clear();
+  gGameOver = 0;
   gpGame = &running;
   SetCurrentPlayer(0);
   SetViewingPlayer(0);
