@@ -13,7 +13,7 @@
 #                 the first week); saved, left,
 #                 loaded again, left, and the program quit from the main menu. The saved game must be read
 #                 and written again byte for byte by the world tool. Parts: GameFirstLaunch (the logos, the
-#                 loading bar, day 1), GameDay5, GameDay9, GameDay12 (each to its day), GameDay15 (to day 15,
+#                 loading bar, day 1), GameDay5, GameDay7, GameDay9, GameDay10, GameDay12 (each to its day), GameDay15 (to day 15,
 #                 saved, left), GameLoaded (loaded, left, quit).
 #   SD            an 800 x 600 window that switches to SD on the main menu (one part).
 #   AmberfieldHD  a first day played by hand on Amberfield in the wide HD window (see amber below). Parts:
@@ -255,8 +255,8 @@ stage turn $2
 $3"
 }
 
-# The two weeks in parts of three or four days, each saved where it stops: no dialog of the calendar comes
-# as days 5, 9 or 12 begin.
+# The two weeks in parts of one to four days, each saved where it stops: no dialog of the calendar comes
+# as days 5, 7, 9, 10 or 12 begin.
 #   game_days_part <name> <from day> <to day>
 game_days_part() {
 later_game_part "$1" "$2" "days $3
@@ -267,11 +267,17 @@ give "Day $3.gm1"
 group_GameDay5() {
 game_days_part game2 1 5
 }
+group_GameDay7() {
+game_days_part game3 5 7
+}
 group_GameDay9() {
-game_days_part game3 5 9
+game_days_part game3b 7 9
+}
+group_GameDay10() {
+game_days_part game4 9 10
 }
 group_GameDay12() {
-game_days_part game4 9 12
+game_days_part game4b 10 12
 }
 
 group_GameDay15() {
@@ -314,8 +320,9 @@ key escape
 stage modal 2
 key return
 "
-# The play of all six parts, in their order.
-cat "$work/game1.log" "$work/game2.log" "$work/game3.log" "$work/game4.log" "$work/game5.log" "$work/game6.log" \
+# The play of all eight parts, in their order.
+cat "$work/game1.log" "$work/game2.log" "$work/game3.log" "$work/game3b.log" "$work/game4.log" \
+  "$work/game4b.log" "$work/game5.log" "$work/game6.log" \
   > "$work/game.log" ||
   fail "the parts' logs are missing"
 log="$work/game.log"

@@ -264,8 +264,9 @@ function(ardent_chain_tests)
     set(previous ${test})
   endforeach()
 endfunction()
-ardent_chain_tests(Tools.EndToEndGameFirstLaunch Tools.EndToEndGameDay5 Tools.EndToEndGameDay9
-  Tools.EndToEndGameDay12 Tools.EndToEndGameDay15 Tools.EndToEndGameLoaded)
+ardent_chain_tests(Tools.EndToEndGameFirstLaunch Tools.EndToEndGameDay5 Tools.EndToEndGameDay7
+  Tools.EndToEndGameDay9 Tools.EndToEndGameDay10 Tools.EndToEndGameDay12 Tools.EndToEndGameDay15
+  Tools.EndToEndGameLoaded)
 foreach(window HD SD)
   ardent_chain_tests(Tools.EndToEndKingdom${window}Town Tools.EndToEndKingdom${window}Walk
     Tools.EndToEndKingdom${window}Loaded Tools.EndToEndKingdom${window}Book Tools.EndToEndKingdom${window}Days
