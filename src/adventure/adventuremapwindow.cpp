@@ -41,7 +41,6 @@ constexpr int16_t kMapViewHeight = 544;
 constexpr int kHeroNameText = 16;
 // The array text lines of the town kinds' names, by faction.
 constexpr int kTownKindFirstLine = 23;
-constexpr int32_t kFortBuilding = 7;
 constexpr const char* kEmptySlot = "hpsxxx.pcx";
 constexpr const char* kSelectedSlot = "hpsyyy.pcx";
 // The sleep button's art and key while awake / asleep; the level button's by level.
@@ -134,10 +133,6 @@ int SpellBarFrame(int32_t points) {
   if (points < 145) return 23;
   if (points < 170) return 24;
   return 25;
-}
-
-int TownSlotFrame(int faction, bool builtToday, bool fortUsable) {
-  return 2 + 2 * faction + (builtToday ? 1 : 0) + (fortUsable ? 0 : 16);
 }
 
 int ListFirstSlotFor(int requested, int first, int count) {
@@ -397,7 +392,7 @@ void TAdventureMapWindow::UpdateTownSlot(int slot) {
   const type_town& town = gpGame->towns[static_cast<size_t>(id)];
   const type_player* local = LocalPlayer();
   icon->flags |= WIDGET_MOUSE_SENSITIVE;
-  icon->frame = TownSlotFrame(town.faction, town.buildWait != 0, town.Usable(kFortBuilding));
+  icon->frame = 2 + town.PortraitFrame();
   icon->selected = local && local->selectedTown == id;
 }
 

@@ -68,7 +68,6 @@ int MovementBarFrame(int32_t movement);
 // for none).
 int SpellBarFrame(int32_t points);
 // The town slot's frame: 2 + 2 x faction + 1 when built today + 16 without a usable building 7.
-int TownSlotFrame(int faction, bool builtToday, bool fortUsable);
 // The first shown slot after asking to show slot n (-1: keep first): unchanged when n lies among the
 // five shown, else min(n, count - 5), not below 0.
 int ListFirstSlotFor(int requested, int first, int count);

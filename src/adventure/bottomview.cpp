@@ -292,15 +292,10 @@ TBottomViewTown::TBottomViewTown(heroWindow* parent, int id) : type_bottom_view_
   if (!gpGame || id < 0 || static_cast<size_t>(id) >= gpGame->towns.size()) return;
   type_town& town = gpGame->towns[static_cast<size_t>(id)];
   const int faction = town.faction >= 0 && town.faction < TOWN_FACTIONS ? town.faction : 0;
-  int picture = 2 * faction;
-  if (!town.Usable(7)) picture += 16;
-  if (town.buildWait) picture += 1;
-  AddIcon(3, 2, 58, 64, 2001, "itpt.def", picture);
+  AddIcon(3, 2, 58, 64, 2001, "itpt.def", town.PortraitFrame());
   AddText(66, 1, 107, 16, town.name, kSmallFont, 4, 2002, 0);
-  const int hall = town.built & (1ull << 13) ? 3 : town.built & (1ull << 12) ? 2 : town.built & (1ull << 11) ? 1 : 0;
-  AddIcon(67, 31, 34, 34, 2003, "itmtls.def", hall);
-  const int fort = town.built & (1ull << 7) ? 0 : town.built & (1ull << 8) ? 1 : town.built & (1ull << 9) ? 2 : 3;
-  AddIcon(105, 31, 34, 34, 2004, "itmcls.def", fort);
+  AddIcon(67, 31, 34, 34, 2003, "itmtls.def", town.HallFrame());
+  AddIcon(105, 31, 34, 34, 2004, "itmcls.def", town.FortFrame());
   if (town.garrisonHero >= 0) Add(new bitmapBorder(I16(X(149)), I16(Y(76)), 22, 30, 2008, "townqkgh.pcx"));
   if (town.Usable(BUILDING_RESOURCE_SILO)) {
     int kinds[7];

@@ -128,6 +128,22 @@ type_town::type_town() {
   built = usable = BuildingBit(BUILDING_TOWN_HALL_LEVEL_1);
 }
 
+int type_town::PortraitFrame() const {
+  return 2 * ClampFaction(faction) + (buildWait != 0 ? 1 : 0) + (Usable(BUILDING_FORT) ? 0 : 16);
+}
+
+int type_town::HallFrame() const {
+  for (int building = BUILDING_CAPITOL; building > BUILDING_TOWN_HALL_LEVEL_1; --building)
+    if (Built(building)) return building - BUILDING_TOWN_HALL_LEVEL_1;
+  return 0;
+}
+
+int type_town::FortFrame() const {
+  for (int building = BUILDING_CASTLE; building >= BUILDING_FORT; --building)
+    if (Built(building)) return building - BUILDING_FORT;
+  return 3;
+}
+
 uint32_t type_town::Position() const {
   return PackPosition(x, y, level);
 }

@@ -41,6 +41,15 @@ class type_town {
   bool Usable(int building) const { return building >= 0 && building < 64 && ((usable >> building) & 1); }
   bool HasFort() const { return Built(7) || Built(8) || Built(9); }
   bool HasCapitol() const { return Built(13); }
+  // The town's frame in the town pictures (the town screen's, the bottom panel's, the overview's): two a
+  // faction, the second once it has built today, sixteen further on while it has no usable fort. The
+  // town lists' icons hold the same frames after two of their own.
+  int PortraitFrame() const;
+  // The hall's and the fort's frames in the hall and fort icons: the highest level built (a town keeps
+  // every level it built on the way), the hall 1 to 3 for buildings 11 to 13, else 0; the fort 0 to 2
+  // for the fort, the citadel and the castle, else 3.
+  int HallFrame() const;
+  int FortFrame() const;
   // The town's position as a packed map position.
   uint32_t Position() const;
   // usable = built plus everything the built buildings include.

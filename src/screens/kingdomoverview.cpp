@@ -59,7 +59,6 @@ constexpr int kExperienceInThousands = 10000;
 constexpr int kMaxShownSkillSlots = 8;
 constexpr int kFaction5 = 5;
 constexpr int kOutsideDwellingBuilding = 22;
-constexpr int kFortBuilding = 7;
 constexpr int32_t kSpellbookArtifact = 0;
 constexpr int kMagicPlainsObject = 46;
 // "FlagPort.def" frames past the creatures' (kind / 2).
@@ -288,13 +287,6 @@ void BuildHeroRow(int row, int listIndex, type_hero& hero) {
   if (tabs[mode]) tabs[mode]->flags |= WIDGET_HIGHLIGHTED;
 }
 
-int HallFrame(const type_town& town) {
-  return town.Built(11) ? 1 : town.Built(12) ? 2 : town.Built(13) ? 3 : 0;
-}
-int FortFrame(const type_town& town) {
-  return town.Built(7) ? 0 : town.Built(8) ? 1 : town.Built(9) ? 2 : 3;
-}
-
 void BuildArmy(RowBuilder& b, const type_army& army, int32_t x, int32_t countX, int32_t countWidth,
                int32_t pictureK, int32_t countK) {
   for (int i = 0; i < ARMY_SLOTS; ++i) {
@@ -315,10 +307,9 @@ void BuildTownRow(int row, type_town& town) {
   const int faction = std::clamp<int>(town.faction, 0, 7);
   b.Icon(22, 24, 701, 113, OVERVIEW_ROW_SLOT, "OVSlot.def", 6);
   b.Text(96, 32, 132, 19, OVERVIEW_TOWN_NAME, town.name, kSmallFont, kColour, kAlignLeft);
-  b.Icon(27, 30, 58, 64, OVERVIEW_TOWN_PORTRAIT, "itpt.def",
-         2 * faction + (town.Usable(kFortBuilding) ? 0 : 16) + (town.buildWait ? 1 : 0));
-  b.Icon(91, 55, 38, 38, OVERVIEW_TOWN_HALL, "itmtl.def", HallFrame(town));
-  b.Icon(133, 55, 38, 38, OVERVIEW_TOWN_FORT, "itmcl.def", FortFrame(town));
+  b.Icon(27, 30, 58, 64, OVERVIEW_TOWN_PORTRAIT, "itpt.def", town.PortraitFrame());
+  b.Icon(91, 55, 38, 38, OVERVIEW_TOWN_HALL, "itmtl.def", town.HallFrame());
+  b.Icon(133, 55, 38, 38, OVERVIEW_TOWN_FORT, "itmcl.def", town.FortFrame());
   b.Text(180, 77, 62, 20, OVERVIEW_TOWN_DAILY_GOLD, std::to_string(town.GetDailyGold(true)), kSmallFont,
          kColour, kAlignCentre);
   if (HeroById(town.garrisonHero))

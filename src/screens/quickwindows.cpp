@@ -44,8 +44,6 @@ constexpr int kDisguiseCountsHidden = 2;
 constexpr int kDisguiseFaction = 3;
 constexpr int kLastFactionKind = 117;
 constexpr int kMaxTownLevel = 3;
-constexpr int kBuildingHallLevel1 = 11;
-constexpr int kBuildingHallLevel3 = 13;
 
 // The 32 x 32 icon of each army slot; the count lies 34 pixels below it.
 constexpr int32_t kSlotX[ARMY_SLOTS] = {45, 81, 117, 27, 63, 99, 135};
@@ -168,27 +166,6 @@ int StrongestOfFaction(int faction) {
   return best;
 }
 
-int HallFrame(const type_town& town) {
-  for (int building = kBuildingHallLevel3; building >= kBuildingHallLevel1; --building)
-    if (town.Built(building)) return building - kBuildingHallLevel1 + 1;
-  return 0;
-}
-
-// Frames 0, 1, 2 for the fort, the citadel and the castle built; 3 for none.
-int FortFrame(const type_town& town) {
-  for (int building = BUILDING_CASTLE; building >= BUILDING_FORT; --building)
-    if (town.Built(building)) return building - BUILDING_FORT;
-  return 3;
-}
-
-int TownPictureFrame(const type_town& town) {
-  const int faction = town.faction >= 0 && town.faction < TOWN_FACTIONS ? town.faction : 0;
-  int frame = 2 * faction;
-  if (!town.Usable(BUILDING_FORT)) frame += 16;
-  if (town.buildWait) frame += 1;
-  return frame;
-}
-
 // The silo's resource icons: one at (15, 92), 22 x 18; two at (15, 86) and (15, 98), 20 x 18.
 void AddSiloResources(WidgetList& list, const type_town& town) {
   if (!town.Usable(BUILDING_RESOURCE_SILO) || town.faction < 0 || town.faction >= TOWN_FACTIONS) return;
@@ -278,16 +255,16 @@ TQuickTownWindow::TQuickTownWindow(type_town& town, int level)
   level = TownLevel(level);
   WidgetList list(*this);
   AddColouredBackground(list, "townqvbk.pcx", town.owner);
-  list.Icon(12, 13, 58, 64, QUICK_ID_PORTRAIT, "itpt.def", TownPictureFrame(town));
+  list.Icon(12, 13, 58, 64, QUICK_ID_PORTRAIT, "itpt.def", town.PortraitFrame());
   list.Text(75, 12, 107, 16, IntoTextBuffer(town.name), kSmallFont, kPopupTextColour, QUICK_ID_NAME, 0);
   if (level == kMaxTownLevel) {
-    list.Icon(76, 42, 34, 34, QUICK_ID_HALL, "itmtls.def", HallFrame(town));
+    list.Icon(76, 42, 34, 34, QUICK_ID_HALL, "itmtls.def", town.HallFrame());
     if (town.garrisonHero >= 0) list.Bitmap(158, 86, 22, 30, QUICK_ID_GARRISON_HERO, "townqkgh.pcx");
     AddSiloResources(list, town);
     list.Text(153, 65, 27, 11, FormattedIntoTextBuffer("%d", {town.GetDailyGold(true)}), kTinyFont,
               kPopupTextColour, QUICK_ID_DAILY_GOLD, FONT_CENTRE);
   }
-  list.Icon(114, 42, 34, 34, QUICK_ID_FORT, "itmcls.def", FortFrame(town));
+  list.Icon(114, 42, 34, 34, QUICK_ID_FORT, "itmcls.def", town.FortFrame());
   LinkWidgets();
   AddArmyRow(town.GetGarrisonArmy(), level);
 }

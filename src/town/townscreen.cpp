@@ -165,9 +165,7 @@ void TTownScreenWindow::UpdateTownListEntry(int k) {
     return;
   }
   SendCommand(WIDGET_CMD_SET_FLAGS, id, WIDGET_MOUSE_SENSITIVE);
-  const int faction = std::clamp<int>(town->faction, 0, TOWN_FACTIONS - 1);
-  SendCommand(ICON_CMD_SET_FRAME, id,
-              (town->buildWait != 0 ? 1 : 0) + 2 * faction + (town->Usable(BUILDING_FORT) ? 2 : 18));
+  SendCommand(ICON_CMD_SET_FRAME, id, 2 + town->PortraitFrame());
   if (index == gCurrentTownIndex) {
     SendCommand(WIDGET_CMD_SET_FLAGS, TOWN_ID_LIST_FRAME, WIDGET_DRAWN);
     SendCommand(WIDGET_CMD_SET_Y, TOWN_ID_LIST_FRAME, kListFirstY + kListFrameStep * k);
@@ -294,8 +292,7 @@ void townManager::SetUpTownScreen() {
   // The greeting stays on the status line through the refreshes until the mouse describes something.
   snprintf(statusText, sizeof statusText, "%s", GeneralText(kStatusStartText));
   window->SendCommand(WIDGET_CMD_SET_TEXT, TOWN_ID_STATUS, reinterpret_cast<intptr_t>(statusText));
-  window->SendCommand(ICON_CMD_SET_FRAME, TOWN_ID_PICTURE,
-                      2 * faction + (t.buildWait != 0 ? 1 : 0) + (t.Usable(BUILDING_FORT) ? 0 : 16));
+  window->SendCommand(ICON_CMD_SET_FRAME, TOWN_ID_PICTURE, t.PortraitFrame());
   window->SendCommand(WIDGET_CMD_SET_FLAGS, TOWN_ID_SPLIT, WIDGET_DISABLED);
   if (gpGame) window->SendCommand(WIDGET_CMD_PLAYER_COLOUR, TOWN_ID_PANEL, gpGame->GetLocalPlayer());
 

@@ -60,6 +60,45 @@ TEST(TownRecord, Construction) {
   EXPECT_EQ(town.outsideCreature, -1);
 }
 
+// The town pictures' frames, read by the town screen, the bottom panel, the quick view, the overview
+// and the lists alike. A town keeps every level it built on the way up, so a castle town also holds the
+// fort and the citadel: the frame is the highest level's.
+TEST(TownRecord, PictureFramesNameTheHighestLevelBuilt) {
+  struct Case {
+    std::initializer_list<int> built;
+    int hall, fort;
+  };
+  const Case cases[] = {
+      {{BUILDING_TOWN_HALL_LEVEL_1}, 0, 3},
+      {{BUILDING_TOWN_HALL_LEVEL_1, BUILDING_TOWN_HALL_LEVEL_2}, 1, 3},
+      {{BUILDING_TOWN_HALL_LEVEL_1, BUILDING_TOWN_HALL_LEVEL_2, BUILDING_TOWN_HALL_LEVEL_3, BUILDING_CAPITOL,
+        BUILDING_FORT},
+       3,
+       0},
+      {{BUILDING_TOWN_HALL_LEVEL_3, BUILDING_FORT, BUILDING_CITADEL}, 2, 1},
+      {{BUILDING_FORT, BUILDING_CITADEL, BUILDING_CASTLE}, 0, 2},
+      {{BUILDING_CASTLE}, 0, 2},
+  };
+  for (const Case& c : cases) {
+    type_town town;
+    town.built = Bits(c.built);
+    EXPECT_EQ(town.HallFrame(), c.hall) << town.built;
+    EXPECT_EQ(town.FortFrame(), c.fort) << town.built;
+  }
+
+  // Two frames a faction, the second once the town has built today, sixteen on without a usable fort.
+  type_town town;
+  town.faction = 3;
+  EXPECT_EQ(town.PortraitFrame(), 6 + 16);
+  town.buildWait = 1;
+  EXPECT_EQ(town.PortraitFrame(), 7 + 16);
+  town.built |= Bits({BUILDING_FORT});
+  town.UpdateUsableBuildings();
+  EXPECT_EQ(town.PortraitFrame(), 7);
+  town.faction = 99;  // a faction outside the table reads as the first's pictures
+  EXPECT_EQ(town.PortraitFrame(), 1);
+}
+
 TEST(TownRecord, MapBuildingNumbersTranslateByFaction) {
   const int N = BUILDING_NONE;
   // Numbers common to every faction.
