@@ -613,7 +613,8 @@ std::string Differences(const std::vector<Pixel>& a, const std::vector<Pixel>& b
 }
 
 // An idle tick redraws apart what moved: two fidgeting stacks far apart (the first with a still stack in
-// front of it whose body reaches into its rectangle, another still stack across the edge of what one
+// front of it whose body reaches into its rectangle, and a third in front of that one, outside the
+// rectangle, which the second must not be drawn over; another still stack across the edge of what one
 // rectangle around both would be) and the cycled pond. Each rectangle restored and redrawn clipped to it
 // leaves both pictures, as presented, as a whole frame of the same battle leaves them.
 TEST_F(LivingScreen, AnIdleTicksRectanglesLeaveBothPicturesAsAWholeFrame) {
@@ -622,6 +623,7 @@ TEST_F(LivingScreen, AnIdleTicksRectanglesLeaveBothPicturesAsAWholeFrame) {
   type_battle_stack* fidgeting[] = {&Place(0, 0, 6, 2 * COMBAT_COLUMNS + 3, 12),
                                     &Place(1, 0, 14, 8 * COMBAT_COLUMNS + 13, 9)};
   type_battle_stack* still[] = {&Place(0, 1, 0, 3 * COMBAT_COLUMNS + 3, 20),
+                                &Place(0, 2, 4, 4 * COMBAT_COLUMNS + 3, 15),
                                 &Place(1, 1, 2, 5 * COMBAT_COLUMNS + 1, 7)};
   constexpr int kIdleGroup = 1;
   for (type_battle_stack* s : fidgeting) {
