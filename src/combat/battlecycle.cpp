@@ -190,6 +190,7 @@ void combatManager::CycleBattlefieldPalette() {
   area.Extend(b);
   area.ClampToBattlefield();
   SetRedrawArea(*this, area);
+  redrawRects.push_back(b);
 }
 
 void combatManager::ReleasePaletteCycle() {

@@ -1,7 +1,9 @@
 #include "combat/battledraw.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/saturate.h"
 #include "combat/battleattack.h"
@@ -117,6 +119,27 @@ void BattleRect::ClampToBattlefield() {
 
 bool RectsOverlap(const BattleRect& a, const BattleRect& b) {
   return b.left <= a.right && a.left <= b.right && b.top <= a.bottom && a.top <= b.bottom;
+}
+
+BattleRect IntersectRects(const BattleRect& a, const BattleRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+void MergeOverlappingRects(std::vector<BattleRect>& rects) {
+  std::erase_if(rects, [](const BattleRect& r) { return r.Width() <= 0 || r.Height() <= 0; });
+  // A merge can make a rectangle reach one it missed before: start over until a pass merges nothing.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        if (!RectsOverlap(rects[i], rects[j])) continue;
+        rects[i].Extend(rects[j]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+        break;
+      }
+  }
 }
 
 bool DrawCorpseFromHex(int hex, const type_battle_stack& corpse) {

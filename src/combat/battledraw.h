@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class combatManager;
 struct type_battle_stack;
@@ -73,6 +74,12 @@ struct BattleRect {
   int Height() const { return bottom - top + 1; }
 };
 bool RectsOverlap(const BattleRect& a, const BattleRect& b);
+// What two rectangles have in common; empty when they lie apart.
+BattleRect IntersectRects(const BattleRect& a, const BattleRect& b);
+// A frame's redraw rectangles made apart: empty ones dropped, and any two that overlap replaced by the
+// rectangle around both, until no two overlap. Each is then restored and redrawn on its own, and a pixel
+// in two of them would be drawn twice.
+void MergeOverlappingRects(std::vector<BattleRect>& rects);
 // The manager's redraw area as a rectangle, and set from one.
 BattleRect RedrawAreaOf(const combatManager& m);
 void SetRedrawArea(combatManager& m, const BattleRect& r);

@@ -51,15 +51,24 @@ int FieldOffset() {
 }
 
 // The visible rectangle of a sprite frame drawn with its top-left corner at (x, y), clipped to the
-// battlefield; empty without the frame.
+// battlefield; empty without the frame. It holds both pictures: the HD one may reach past the SD one by
+// its margins (a shadow, a glow).
 BattleRect FrameBounds(const CSprite* sprite, int group, int frame, int x, int y, bool mirror) {
   BattleRect r;
   CSpriteFrame* f = sprite ? sprite->GetFrame(group, frame) : nullptr;
   if (!f) return r;
-  r.left = mirror ? x + sprite->Width - f->StoredX() - f->StoredWidth() : x + f->StoredX();
-  r.right = r.left + f->StoredWidth() - 1;
-  r.top = y + f->StoredY();
-  r.bottom = r.top + f->StoredHeight() - 1;
+  int left = f->StoredX(), top = f->StoredY();
+  int right = left + f->StoredWidth(), bottom = top + f->StoredHeight();
+  if (f->IsBound()) {
+    left = std::min(left, f->CroppedX);
+    top = std::min(top, f->CroppedY);
+    right = std::max(right, f->CroppedX + f->CroppedWidth);
+    bottom = std::max(bottom, f->CroppedY + f->CroppedHeight);
+  }
+  r.left = mirror ? x + sprite->Width - right : x + left;
+  r.right = r.left + (right - left) - 1;
+  r.top = y + top;
+  r.bottom = y + bottom - 1;
   r.ClampToBattlefield();
   return r;
 }
@@ -142,36 +151,71 @@ void combatManager::ResetRedrawArea() {
   std::fill(&redrawMarks[0][0], &redrawMarks[0][0] + sizeof redrawMarks, 0);
   std::fill(otherChanged, otherChanged + sizeof otherChanged, 0);
   SetRedrawArea(*this, BattleRect::EmptyFor(vorlix_getEnlargedWidth()));
+  redrawRects.clear();
 }
 
 void combatManager::ComputeRedrawArea() {
   measureOnly = 1;
   collectArea = 1;
+  BattleRect area = RedrawAreaOf(*this);
+  // Each thing is measured apart: its rectangle is kept, and the area takes it in.
+  auto measure = [&](auto draw) {
+    SetRedrawArea(*this, BattleRect::EmptyFor(vorlix_getEnlargedWidth()));
+    draw();
+    BattleRect item = RedrawAreaOf(*this);
+    item.ClampToBattlefield();
+    if (item.Width() <= 0 || item.Height() <= 0) return;
+    redrawRects.push_back(item);
+    area.Extend(item);
+  };
   for (int side = 0; side < BATTLE_SIDES; ++side) {
     for (int slot = 0; slot < BATTLE_ARMY_SLOTS; ++slot) {
       if (!redrawMarks[side][slot]) continue;
       type_battle_stack& stack = stacks[side][slot];
       if (!IsHexOnField(stack.hex)) continue;
-      stack.DrawStack(hexes[stack.hex].x, hexes[stack.hex].y, aloneSide == side && aloneSlot == slot);
+      measure([&] {
+        stack.DrawStack(hexes[stack.hex].x, hexes[stack.hex].y, aloneSide == side && aloneSlot == slot);
+      });
     }
     if (otherChanged[side] || otherChanged[2 + side]) {
       const bool mirror = side == 1;
-      DrawHeroSprite(heroSprites[side], heroGroup[side], heroFrame[side], side == 0 ? -43 : 693, -19, mirror);
-      DrawHeroSprite(flagSprites[side], 0, bannerFrame[side], side == 0 ? 29 : 755, 20, mirror);
+      measure([&] {
+        DrawHeroSprite(heroSprites[side], heroGroup[side], heroFrame[side], side == 0 ? -43 : 693, -19,
+                       mirror);
+      });
+      measure(
+          [&] { DrawHeroSprite(flagSprites[side], 0, bannerFrame[side], side == 0 ? 29 : 755, 20, mirror); });
     }
   }
   for (type_obstacle& obstacle : obstacles) {
     if (!obstacle.sprite || obstacle.sprite->GetFrameCount(0) <= 1) continue;
-    DrawObstacle(obstacle.baseHex);
+    measure([&] { DrawObstacle(obstacle.baseHex); });
   }
   for (int tower = 0; tower < 3; ++tower) {
-    if (otherChanged[4 + tower]) DrawTowerShooter(tower);
+    if (otherChanged[4 + tower]) measure([&] { DrawTowerShooter(tower); });
   }
   measureOnly = 0;
   collectArea = 0;
-  BattleRect area = RedrawAreaOf(*this);
   area.ClampToBattlefield();
   SetRedrawArea(*this, area);
+}
+
+std::vector<BattleRect> combatManager::PartialFrameRects() const {
+  BattleRect area = RedrawAreaOf(*this);
+  area.ClampToBattlefield();
+  if (area.Width() <= 0 || area.Height() <= 0) return {};
+  // A siege's walls, bridge and moat draw whole pieces: they stay within one rectangle.
+  if (fortLevel > FORT_NONE) return {area};
+  std::vector<BattleRect> rects = redrawRects;
+  for (BattleRect& r : rects) r.ClampToBattlefield();
+  MergeOverlappingRects(rects);
+  // The area grown by something other than the measured rectangles is redrawn whole.
+  BattleRect around = BattleRect::EmptyFor(vorlix_getEnlargedWidth());
+  for (const BattleRect& r : rects) around.Extend(r);
+  if (rects.empty() || around.left != area.left || around.top != area.top || around.right != area.right ||
+      around.bottom != area.bottom)
+    return {area};
+  return rects;
 }
 
 void combatManager::DrawClippedSprite(CSprite* sprite, int group, int frame, int x, int y, bool mirror,
@@ -188,8 +232,16 @@ void combatManager::DrawClippedSprite(CSprite* sprite, int group, int frame, int
   if (measureOnly) return;
   Bitmap16Bit* screen = Screen();
   if (!screen) return;
-  sprite->DrawFrameWindowed(group, frame, 0, 0, sprite->Width, sprite->Height, screen, FieldOffset() + x, y,
-                            mirror, outline);
+  if (!clipToArea) {
+    sprite->DrawFrameWindowed(group, frame, 0, 0, sprite->Width, sprite->Height, screen, FieldOffset() + x, y,
+                              mirror, outline);
+    return;
+  }
+  // Outside the rectangle nothing was restored: drawn there, the frame would go over what lies in front
+  // of it and darken its own shadow twice. The part is given as seen (mirrored or not), from its corner.
+  const BattleRect shown = IntersectRects(bounds, RedrawAreaOf(*this));
+  sprite->DrawFrameWindowed(group, frame, shown.left - x, shown.top - y, shown.Width(), shown.Height(),
+                            screen, FieldOffset() + shown.left, shown.top, mirror, outline);
 }
 
 void combatManager::DrawHeroSprite(CSprite* sprite, int group, int frame, int x, int y, bool mirror) {
@@ -264,42 +316,7 @@ void combatManager::DrawStackOnHex(int hex, int pass) {
   drawingOverMoat = 0;
 }
 
-void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea, uint32_t frameTime, bool restore,
-                                    bool wait) {
-  if (battleOver || !IsScreenShown()) return;
-  Bitmap16Bit* screen = Screen();
-  drawingInProgress = 1;
-  gHorizontalClipWindow = {true, FieldOffset(), BATTLEFIELD_WIDTH};
-  if (computeArea) {
-    ComputeRedrawArea();
-    clipToArea = 1;
-  }
-  bool partial = computeArea || useArea;
-  if (gCombatHooks.chatLogChanged && gCombatHooks.chatLogChanged()) {
-    // The overlay's text changed: the whole field goes up again under it.
-    clipToArea = 0;
-    partial = false;
-    if (!backgroundPrepared) {
-      PrepareBattlefieldBackground();
-    } else if (Bitmap16Bit* post = screenBuffers[COMBAT_BUFFER_POST_GRID]; post && gpCombatWindow && gpCombatWindow->overlay) {
-      const widget& o = *gpCombatWindow->overlay;
-      post->CopyClippedTo(o.x, o.y, o.width, o.height, screen, FieldOffset() + o.x, o.y, 0);
-    }
-  }
-  if (restore) {
-    if (!backgroundPrepared) {
-      PrepareBattlefieldBackground();
-    } else if (Bitmap16Bit* post = screenBuffers[COMBAT_BUFFER_POST_GRID]) {
-      if (partial || clipToArea) {
-        const BattleRect area = RedrawAreaOf(*this);
-        if (area.Width() > 0 && area.Height() > 0)
-          post->CopyClippedTo(area.left, area.top, area.Width(), area.Height(), screen, FieldOffset() + area.left,
-                              area.top, 0);
-      } else {
-        post->CopyClippedTo(0, 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT, screen, FieldOffset(), 0, 0);
-      }
-    }
-  }
+void combatManager::DrawFieldLayers() {
   for (int row = 0; row < COMBAT_ROWS; ++row)
     for (int column = 1; column < COMBAT_COLUMNS - 1; ++column) {
       const int hex = row * COMBAT_COLUMNS + column;
@@ -353,6 +370,73 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
     DrawSiegeWallPieces(200, 1);
     DrawSiegeWallPieces(251, 1);
   }
+}
+
+void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea, uint32_t frameTime,
+                                    bool restore, bool wait) {
+  if (battleOver || !IsScreenShown()) return;
+  Bitmap16Bit* screen = Screen();
+  drawingInProgress = 1;
+  gHorizontalClipWindow = {true, FieldOffset(), BATTLEFIELD_WIDTH};
+  if (computeArea) {
+    ComputeRedrawArea();
+    clipToArea = 1;
+  }
+  bool partial = computeArea || useArea;
+  if (gCombatHooks.chatLogChanged && gCombatHooks.chatLogChanged()) {
+    // The overlay's text changed: the whole field goes up again under it.
+    clipToArea = 0;
+    partial = false;
+    if (!backgroundPrepared) {
+      PrepareBattlefieldBackground();
+    } else if (Bitmap16Bit* post = screenBuffers[COMBAT_BUFFER_POST_GRID];
+               post && gpCombatWindow && gpCombatWindow->overlay) {
+      const widget& o = *gpCombatWindow->overlay;
+      post->CopyClippedTo(o.x, o.y, o.width, o.height, screen, FieldOffset() + o.x, o.y, 0);
+    }
+  }
+  if (restore && !backgroundPrepared) {
+    // A background made now is copied whole: so is the frame over it.
+    clipToArea = 0;
+    partial = false;
+  }
+  // The rectangles a clipped frame redraws: those this frame measured, or the area it was given.
+  std::vector<BattleRect> rects;
+  if (clipToArea && computeArea) {
+    rects = PartialFrameRects();
+  } else if (clipToArea) {
+    BattleRect area = RedrawAreaOf(*this);
+    area.ClampToBattlefield();
+    if (area.Width() > 0 && area.Height() > 0) rects.push_back(area);
+  }
+  auto restoreArea = [&] {
+    if (!restore) return;
+    if (!backgroundPrepared) {
+      PrepareBattlefieldBackground();
+    } else if (Bitmap16Bit* post = screenBuffers[COMBAT_BUFFER_POST_GRID]) {
+      if (partial || clipToArea) {
+        const BattleRect area = RedrawAreaOf(*this);
+        if (area.Width() > 0 && area.Height() > 0)
+          post->CopyClippedTo(area.left, area.top, area.Width(), area.Height(), screen,
+                              FieldOffset() + area.left, area.top, 0);
+      } else {
+        post->CopyClippedTo(0, 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT, screen, FieldOffset(), 0, 0);
+      }
+    }
+  };
+  if (clipToArea && !rects.empty()) {
+    // Each rectangle is restored and redrawn on its own, clipped to it; the area stays their whole.
+    const BattleRect whole = RedrawAreaOf(*this);
+    for (const BattleRect& r : rects) {
+      SetRedrawArea(*this, r);
+      restoreArea();
+      DrawFieldLayers();
+    }
+    SetRedrawArea(*this, whole);
+  } else if (!clipToArea) {
+    restoreArea();
+    DrawFieldLayers();
+  }
   if (gpCombatWindow && !measureOnly) {
     // The chat-log overlay over the field.
     gpCombatWindow->RefreshChatOverlay();
@@ -366,6 +450,9 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
       gpWindowManager->UpdateScreenRegion(0, 0, vorlix_getEnlargedWidth(), BATTLE_SCREEN_HEIGHT);
       // A restored whole frame on screen leaves no pose behind for the next animation to restore.
       if (restore) lastPoseArea = BattleRect{};
+    } else if (clipToArea) {
+      for (const BattleRect& r : rects)
+        gpWindowManager->UpdateScreenRegion(FieldOffset() + r.left, r.top, r.Width(), r.Height());
     } else {
       BattleRect area = RedrawAreaOf(*this);
       area.ClampToBattlefield();
@@ -436,14 +523,22 @@ void type_battle_stack::DrawStack(int x, int y, bool alone) {
     m->redrawArea[3] = area.bottom;
   }
   if (m->measureOnly) return;
-  Bitmap16Bit* screen = Screen();
-  const int sx = FieldOffset() + boxX;
-  m->CountBoxFace(CountBoxHue(*this))->CopyClippedTo(0, 0, COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, screen, sx, boxY, 0);
+  const BattleRect shown = m->clipToArea ? IntersectRects(box, RedrawAreaOf(*m)) : box;
+  const bool whole = shown.Width() == COUNT_BOX_WIDTH && shown.Height() == COUNT_BOX_HEIGHT;
+  // A box the rectangle cuts is composed whole aside, and only its part inside is copied.
+  Bitmap16Bit* target = whole ? Screen() : m->CountBoxScratch();
+  const int tx = whole ? FieldOffset() + boxX : 0, ty = whole ? boxY : 0;
+  m->CountBoxFace(CountBoxHue(*this))
+      ->CopyClippedTo(0, 0, COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, target, tx, ty, 0);
   if (font* small = ResourceManager::GetFont("tiny.fnt")) {
     char text[16];
     snprintf(text, sizeof text, "%d", countShown != -1 ? countShown : count);
-    small->DrawText(text, screen, sx, boxY, COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, 1, FONT_CENTRE | FONT_MIDDLE, -1);
+    small->DrawText(text, target, tx, ty, COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, 1, FONT_CENTRE | FONT_MIDDLE,
+                    -1);
   }
+  if (!whole)
+    target->CopyClippedTo(shown.left - boxX, shown.top - boxY, shown.Width(), shown.Height(), Screen(),
+                          FieldOffset() + shown.left, shown.top, 0);
 }
 
 Bitmap16Bit* combatManager::CountBoxFace(float hue) {
@@ -467,11 +562,19 @@ Bitmap16Bit* combatManager::CountBoxFace(float hue) {
   return face;
 }
 
+Bitmap16Bit* combatManager::CountBoxScratch() {
+  if (!countBoxScratch)
+    countBoxScratch = new Bitmap16Bit(COUNT_BOX_WIDTH, COUNT_BOX_HEIGHT, "combatCountBoxPart");
+  return countBoxScratch;
+}
+
 void combatManager::ReleaseCountBoxFaces() {
   for (Bitmap16Bit*& face : countBoxFaces) {
     delete face;
     face = nullptr;
   }
+  delete countBoxScratch;
+  countBoxScratch = nullptr;
   nextCountBoxFace = 0;
 }
 

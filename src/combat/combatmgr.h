@@ -494,7 +494,15 @@ class combatManager : public baseManager {
   // A frame of a creature sprite at battlefield (x, y): its bounds join the redraw rectangle while
   // collecting, nothing is drawn while measuring, and it is skipped when it misses the rectangle while
   // clipping.
+  // While clipping, only its part inside the rectangle is drawn.
   void DrawClippedSprite(CSprite* sprite, int group, int frame, int x, int y, bool mirror, uint16_t outline);
+  // The field's layers from the flat obstacles to the last row, in the field's order (within the redraw
+  // rectangle while clipping).
+  void DrawFieldLayers();
+  // The rectangles a partial frame over the redraw area restores and redraws one by one: the measured
+  // rectangles made apart when they make the whole area and everything drawn over them clips to them (no
+  // siege), else the area alone.
+  std::vector<BattleRect> PartialFrameRects() const;
   void DrawHeroSprite(CSprite* sprite, int group, int frame, int x, int y, bool mirror);
   void DrawObstacle(int hex);
   // Whether an obstacle shows to this machine now.
@@ -580,6 +588,10 @@ class combatManager : public baseManager {
   // The rectangle of the last animation pose presented (type_battle_stack::ShowPose), which the next
   // pose restores with its own; empty once a restored whole frame was presented.
   BattleRect lastPoseArea;
+  // The rectangles the redraw area was made of since the last ResetRedrawArea, one for each thing
+  // measured (the old and the new frame of each changed stack, hero, banner, obstacle) and the cycled
+  // water: a frame over the area redraws only these, apart, when together they make the whole area.
+  std::vector<BattleRect> redrawRects;
 
   int32_t backgroundPrepared = 0;
   int32_t clipToArea = 0;
@@ -603,6 +615,9 @@ class combatManager : public baseManager {
   Bitmap16Bit* countBox = nullptr;
   static constexpr int COUNT_BOX_FACES = 8;
   Bitmap16Bit* countBoxFaces[COUNT_BOX_FACES] = {};
+  // A count box composed whole before only its part inside the redraw rectangle is copied.
+  Bitmap16Bit* countBoxScratch = nullptr;
+  Bitmap16Bit* CountBoxScratch();
   float countBoxHues[COUNT_BOX_FACES] = {};
   int32_t nextCountBoxFace = 0;
   void ReleaseCountBoxFaces();

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "combat/combatwindow.h"
 #include "combat/spelleffects.h"
@@ -108,6 +110,38 @@ TEST(StackDrawing, TheRedrawRectangleIsTheClampedUnion) {
   EXPECT_EQ(area.bottom, 555);
   EXPECT_TRUE(RectsOverlap({0, 0, 10, 10}, {10, 10, 20, 20}));
   EXPECT_FALSE(RectsOverlap({0, 0, 10, 10}, {11, 0, 20, 10}));
+}
+
+// A frame's rectangles are made apart: overlapping ones become the rectangle around both, also when
+// only the merged one reaches a third; rectangles apart (touching corners do overlap) stay, empty ones go.
+TEST(StackDrawing, RedrawRectanglesThatOverlapMergeUntilNoneDo) {
+  auto key = [](const BattleRect& r) { return std::vector<int>{r.left, r.top, r.right, r.bottom}; };
+  struct Case {
+    const char* what;
+    std::vector<BattleRect> given;
+    std::vector<std::vector<int>> merged;
+  };
+  const Case cases[] = {
+      {"apart", {{0, 0, 9, 9}, {20, 0, 29, 9}}, {{0, 0, 9, 9}, {20, 0, 29, 9}}},
+      {"a shared corner", {{0, 0, 10, 10}, {10, 10, 20, 20}}, {{0, 0, 20, 20}}},
+      {"a chain through the merged one",
+       {{0, 0, 10, 10}, {30, 30, 40, 40}, {5, 5, 20, 12}, {18, 2, 32, 31}},
+       {{0, 0, 40, 40}}},
+      {"a third beside the merged pair",
+       {{0, 0, 10, 10}, {50, 0, 60, 5}, {8, 8, 30, 20}},
+       {{0, 0, 30, 20}, {50, 0, 60, 5}}},
+      {"empty ones dropped", {BattleRect::EmptyFor(800), {5, 5, 6, 6}, BattleRect{}}, {{5, 5, 6, 6}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<BattleRect> rects = c.given;
+    MergeOverlappingRects(rects);
+    std::vector<std::vector<int>> got;
+    for (const BattleRect& r : rects) got.push_back(key(r));
+    std::sort(got.begin(), got.end());
+    std::vector<std::vector<int>> expected = c.merged;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected) << c.what;
+  }
 }
 
 // The count box stands beside the stack by the table's offset, on its facing side; a front hex taken

@@ -599,6 +599,59 @@ TEST_F(LivingScreen, ABeamStaysDrawnUntilTheFieldIsRedrawn) {
   EXPECT_EQ(FieldPixel(300, 200), plain);
 }
 
+// How many of two pictures' pixels differ, and where the first lies (x, y of a picture width wide).
+template <class Pixel>
+std::string Differences(const std::vector<Pixel>& a, const std::vector<Pixel>& b, int width) {
+  if (a.size() != b.size()) return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+  size_t count = 0, first = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && count++ == 0) first = i;
+  if (count == 0) return "none";
+  return std::to_string(count) + " pixels, the first at " +
+         std::to_string(first % static_cast<size_t>(width)) + "," +
+         std::to_string(first / static_cast<size_t>(width));
+}
+
+// An idle tick redraws apart what moved: two fidgeting stacks far apart (the first with a still stack in
+// front of it whose body reaches into its rectangle, and a third in front of that one, outside the
+// rectangle, which the second must not be drawn over; another still stack across the edge of what one
+// rectangle around both would be) and the cycled pond. Each rectangle restored and redrawn clipped to it
+// leaves both pictures, as presented, as a whole frame of the same battle leaves them.
+TEST_F(LivingScreen, AnIdleTicksRectanglesLeaveBothPicturesAsAWholeFrame) {
+  gPrefs.battleDisplay[0] = gPrefs.battleDisplay[1] = gPrefs.battleDisplay[2] = 0;
+  manager->LoadBattleArt();
+  type_battle_stack* fidgeting[] = {&Place(0, 0, 6, 2 * COMBAT_COLUMNS + 3, 12),
+                                    &Place(1, 0, 14, 8 * COMBAT_COLUMNS + 13, 9)};
+  type_battle_stack* still[] = {&Place(0, 1, 0, 3 * COMBAT_COLUMNS + 3, 20),
+                                &Place(0, 2, 4, 4 * COMBAT_COLUMNS + 3, 15),
+                                &Place(1, 1, 2, 5 * COMBAT_COLUMNS + 1, 7)};
+  constexpr int kIdleGroup = 1;
+  for (type_battle_stack* s : fidgeting) {
+    ASSERT_EQ(s->sprite->GetFrameCount(kIdleGroup), 1) << "the fidget ends at the tick";
+    s->anim.idleTime = 1000;
+    s->group = kIdleGroup;
+    s->frame = 0;
+  }
+  for (type_battle_stack* s : still) s->anim.idleTime = -1;
+  Open();
+  const std::vector<uint16_t> before = BackBuffer();
+  // Both fidgets end: each stands again, its clock put back by a draw of its own.
+  gCosmeticRandom.ScriptForTests({50, 50, 50, 50});
+  clock_.Advance(100);
+  manager->TickBattlefieldAnimation();
+  gCosmeticRandom.ScriptForTests({});
+  for (type_battle_stack* s : fidgeting) ASSERT_EQ(s->group, STACK_GROUP_STANDING);
+  ASSERT_GE(manager->PartialFrameRects().size(), 2u) << "the stacks' rectangles lie apart";
+  const std::vector<uint16_t> tick = BackBuffer();
+  const std::vector<uint32_t> tickHd = PresentedHdPicture();
+  SaveScreenShotWhenAsked("battle_idle_tick_rectangles");
+  ASSERT_NE(tick, before);
+  manager->DrawBattlefield(true, false, false, 0, true, false);
+  EXPECT_EQ(Differences(tick, BackBuffer(), 800), "none") << "the SD picture";
+  EXPECT_EQ(Differences(tickHd, PresentedHdPicture(), vorlix_getEnlargedWidth() * vorlix_hdFactor), "none")
+      << "the HD picture";
+}
+
 // The sample field's pond: positions of the backdrop whose index lies in a cycled range, below the
 // stacks the tests place in row 3.
 struct WaterSpot {
