@@ -388,15 +388,23 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
     if (!(step & kStepOpen) || (mode <= SEARCH_MODE_THREAT && (step & kStepGuarded))) return false;
     if (stored->expandedIn == expansionCall_ && !limitRefused_ && !boardedInPlan_) return true;
     stored->expandedIn = expansionCall_;
-    type_search_cell cell = *stored;
-    cell.flags &= ~(SEARCH_TOWN_PORTAL | SEARCH_TOWN_GATE);
-    if (!ExpandOpenGround(cell, x, y, level, pointsToday - cell.cost))
+    // The expansion reads the stored cell's fields one by one (it stores only into the neighbours):
+    // a copy of the whole cell would read back the mark just stored in it before the store is done.
+    if (!ExpandOpenGround(*stored, x, y, level, pointsToday - stored->cost)) {
+      type_search_cell cell = *stored;
+      cell.flags &= ~(SEARCH_TOWN_PORTAL | SEARCH_TOWN_GATE);
       ExpandCell(cell, pointsToday - cell.cost, false, SEARCH_NO_POSITION);
+    }
     return true;
   };
   while (!mapQueue.empty()) {
     const MapSearchEntry queued = mapQueue.Take();
-    if (!mapQueue.empty() && mapQueue.Next().place == queued.place) continue;
+    if (!mapQueue.empty()) {
+      const MapSearchEntry& next = mapQueue.Next();
+      if (next.place == queued.place) continue;
+      // The next entry's cell, stored a while ago, is on its way while this one expands.
+      __builtin_prefetch(StoredCellOf(next));
+    }
     if (run_.openWalk && expandOpenCell(queued)) {
       if (goal && goal->Has(SEARCH_REACHED) && PositionsEqual(goal->position, target)) return;
       continue;
@@ -855,9 +863,10 @@ bool searchArray::ExpandOpenGround(const type_search_cell& cell, int cx, int cy,
   const int64_t key = score;
   const uint32_t fromPosition = cell.position;
   const uint32_t fromPoints = cell.pointsLeft;
-  const uint32_t flags = ((cell.flags | SEARCH_STANDABLE | SEARCH_FROM_STANDABLE) &
-                          ~(SEARCH_NO_SPELL | SEARCH_DIRECTION_BITS | SEARCH_ENTRY)) |
-                         SEARCH_REACHED;
+  const uint32_t flags =
+      ((cell.flags | SEARCH_STANDABLE | SEARCH_FROM_STANDABLE) &
+       ~(SEARCH_NO_SPELL | SEARCH_DIRECTION_BITS | SEARCH_ENTRY | SEARCH_TOWN_PORTAL | SEARCH_TOWN_GATE)) |
+      SEARCH_REACHED;
   type_search_cell contents;
   contents.predecessor = fromPosition;
   contents.guardPosition = cell.guardPosition;

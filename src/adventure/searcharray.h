@@ -296,7 +296,14 @@ class MapSearchQueue {
   uint32_t slot = free_;
   if (slot != kNoSlot) {
     free_ = links_[slot];
-    slots_[slot] = entry;
+    // Field by field: the entry is mostly made just before in separate stores, and a copy of it whole
+    // would wait for them to leave the processor's store buffer before it could read them back.
+    MapSearchEntry& into = slots_[slot];
+    into.place = entry.place;
+    into.score = entry.score;
+    into.danger = entry.danger;
+    into.cost = entry.cost;
+    into.weightedCost = entry.weightedCost;
   } else {
     slot = static_cast<uint32_t>(slots_.size());
     slots_.push_back(entry);
@@ -401,6 +408,15 @@ class searchArray {
   }
   // The number of cells held (0 without cells).
   size_t CellCount() const { return cellCount; }
+  // The stored cell a queued entry names (cells exist and the entry's place is on the map).
+  const type_search_cell* StoredCellOf(const MapSearchEntry& entry) const {
+    const uint32_t position = entry.Position();
+    return &cells[static_cast<size_t>(PositionX(position)) +
+                  static_cast<size_t>(width) *
+                      (static_cast<size_t>(PositionY(position)) +
+                       static_cast<size_t>(height) *
+                           static_cast<size_t>(entry.Layer() + 2 * PositionLevel(position)))];
+  }
 
   // Runs the search for the hero from the start; the results stay in the cells. The limit is the
   // highest cost accepted; the search stops as soon as the target (a position on the map, or any
@@ -548,9 +564,10 @@ class searchArray {
   // The expansion of a walker's cell (standing, on foot, not flying nor walking on water) at x, y of a
   // level, off the map's edge, in a run that allows it (Run::openWalk), when every neighbour is open
   // ground or shut to a walker by its step byte: each open step weighed as the whole list would weigh
-  // it, in the same order. The step rows around the cell are filled (FillStepRowsAround). False, with
-  // nothing done, when a neighbour needs the whole list, and for a cell whose steps the relaxation's
-  // first tests could refuse (near the cost ceiling, at the search rectangle's edge, an impassable score).
+  // it, in the same order, the cell's town portal and town gate marks not passed on. The step rows
+  // around the cell are filled (FillStepRowsAround). False, with nothing done, when a neighbour needs
+  // the whole list, and for a cell whose steps the relaxation's first tests could refuse (near the cost
+  // ceiling, at the search rectangle's edge, an impassable score).
   bool ExpandOpenGround(const type_search_cell& cell, int x, int y, int level, int32_t pointsLeftToday);
   // Fills the step bytes of a row of a level from the map.
   void FillStepRow(int level, int y);
