@@ -109,7 +109,7 @@ bool searchArray::AllocateCells() {
   obstacleMap.reset(new (std::nothrow) uint8_t[SEARCH_OBSTACLE_BYTES]());
   const size_t mapCells = static_cast<size_t>(gMapWidth) * static_cast<size_t>(gMapHeight) *
                           static_cast<size_t>(map.Levels());
-  stepBytes_.reset(new (std::nothrow) uint8_t[mapCells]);
+  stepBytes_.reset(new (std::nothrow) uint8_t[mapCells + kStepPadding]());
   stepRowFilled_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(gMapHeight) * map.Levels()]());
   walkKindOfCell_.reset(new (std::nothrow) uint8_t[mapCells]);
   standingKeys_.reset(new (std::nothrow) int64_t[mapCells]);
@@ -120,9 +120,13 @@ bool searchArray::AllocateCells() {
   width = gMapWidth;
   height = gMapHeight;
   levels = map.Levels();
-  for (size_t direction = 0; direction < neighbourOffsets_.size(); ++direction)
+  for (size_t direction = 0; direction < neighbourOffsets_.size(); ++direction) {
     neighbourOffsets_[direction] =
         gStepDirections[direction][1] * static_cast<ptrdiff_t>(width) + gStepDirections[direction][0];
+    positionSteps_[direction] =
+        PackPosition(1 + gStepDirections[direction][0], 1 + gStepDirections[direction][1], 0) -
+        PackPosition(1, 1, 0);
+  }
   cellCount = count;
   rectX0 = rectY0 = 0;
   rectX1 = width;
@@ -231,11 +235,9 @@ int64_t searchArray::KeyOf(int32_t score, int32_t danger, int32_t cost) const {
   return SearchKey(score, danger, cost, pointsToday);
 }
 
-// The key is a sum of two 32-bit values, so the product stays far inside 64 bits, and the weighted cost
-// fits 16: a greater word is a higher key, or the same key at a lower weighted cost.
 int64_t searchArray::StandingKey(const type_search_cell& cell) const {
   if (!cell.Has(SEARCH_REACHED)) return kNotReached;
-  return KeyOf(cell.score, cell.danger, cell.cost) * 65536 + (SEARCH_COST_CEILING - cell.weightedCost);
+  return KeyWord(KeyOf(cell.score, cell.danger, cell.cost), cell.weightedCost);
 }
 
 void searchArray::NoteStored(const type_search_cell* stored) {
@@ -381,22 +383,28 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
     constexpr uint32_t kNotPlain = SEARCH_STANDABLE | SEARCH_ENTRY | SEARCH_ON_BOAT | SEARCH_IN_JUMP |
                                    SEARCH_FLYING | SEARCH_WATER_WALKING;
     if ((stored->flags & kNotPlain) != SEARCH_STANDABLE) return false;
-    if (!stepRowFilled_[static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)])
-      FillStepRow(level, y);
+    FillStepRowsAround(level, y);
     const uint8_t step = stepBytes_[levelBase + centre];
     if (!(step & kStepOpen) || (mode <= SEARCH_MODE_THREAT && (step & kStepGuarded))) return false;
     if (stored->expandedIn == expansionCall_ && !limitRefused_ && !boardedInPlan_) return true;
     stored->expandedIn = expansionCall_;
-    type_search_cell cell = *stored;
-    cell.flags &= ~(SEARCH_TOWN_PORTAL | SEARCH_TOWN_GATE);
-    // The map's cell is passed by its place alone: the expansion reads it only off open ground.
-    if (!ExpandOpenGround(cell, map.cells[levelBase + centre], level, pointsToday - cell.cost))
+    // The expansion reads the stored cell's fields one by one (it stores only into the neighbours):
+    // a copy of the whole cell would read back the mark just stored in it before the store is done.
+    if (!ExpandOpenGround(*stored, x, y, level, pointsToday - stored->cost)) {
+      type_search_cell cell = *stored;
+      cell.flags &= ~(SEARCH_TOWN_PORTAL | SEARCH_TOWN_GATE);
       ExpandCell(cell, pointsToday - cell.cost, false, SEARCH_NO_POSITION);
+    }
     return true;
   };
   while (!mapQueue.empty()) {
     const MapSearchEntry queued = mapQueue.Take();
-    if (!mapQueue.empty() && mapQueue.Next().place == queued.place) continue;
+    if (!mapQueue.empty()) {
+      const MapSearchEntry& next = mapQueue.Next();
+      if (next.place == queued.place) continue;
+      // The next entry's cell, stored a while ago, is on its way while this one expands.
+      __builtin_prefetch(StoredCellOf(next));
+    }
     if (run_.openWalk && expandOpenCell(queued)) {
       if (goal && goal->Has(SEARCH_REACHED) && PositionsEqual(goal->position, target)) return;
       continue;
@@ -429,7 +437,8 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
           run_.openWalk && !confined && x > 0 && y > 0 && x < width - 1 && y < height - 1 &&
           (cell.flags & (SEARCH_STANDABLE | SEARCH_ON_BOAT | SEARCH_IN_JUMP | SEARCH_FLYING | SEARCH_WATER_WALKING)) ==
               SEARCH_STANDABLE;
-      if (!openWalker || !ExpandOpenGround(cell, *mapCell, PositionLevel(cell.position), pointsToday - cell.cost))
+      if (openWalker) FillStepRowsAround(PositionLevel(cell.position), y);
+      if (!openWalker || !ExpandOpenGround(cell, x, y, PositionLevel(cell.position), pointsToday - cell.cost))
         ExpandCell(cell, pointsToday - cell.cost, confined, monster);
     }
     if (goal && goal->Has(SEARCH_REACHED) && PositionsEqual(goal->position, target)) return;
@@ -758,52 +767,59 @@ void searchArray::RelaxOpenStep(const type_search_cell& cell, int direction, int
   RelaxInto(cell, candidate, direction, cost, false, nx, ny, stored);
 }
 
-// Inlined into the expansion's loop, which stores most of the cells a wide flood reaches: the rules are
-// RelaxInto's, for a candidate they know is a walker's standing step with no penalty.
-[[gnu::always_inline]] inline void searchArray::RelaxOpenGround(const type_search_cell& cell, int direction,
-                                                                int32_t cost, int nx, int ny,
-                                                                type_search_cell* stored,
-                                                                int64_t* storedKey) {
-  Candidate candidate = CandidateAt(cell, PackPosition(nx, ny, PositionLevel(cell.position)));
-  candidate.cell.flags |= SEARCH_STANDABLE;
-  candidate.pointsLeft = cell.pointsLeft >= cost ? cell.pointsLeft - cost : landPointsPerDay;
-  RelaxRules<true>(cell, candidate, direction, cost, false, nx, ny, stored, storedKey);
+namespace {
+
+// The neighbours' step bytes are read as three words, the rows above and below and the cell's own, and
+// weighed in the order they lie in: the row above left to right, the row below left to right, then left
+// and right. The direction of each place in that order:
+constexpr std::array<int, 8> kGridDirection = {7, 0, 1, 5, 4, 3, 6, 2};
+// A set of places in that order as a set of directions.
+constexpr std::array<uint8_t, 256> MakeGridToDirections() {
+  std::array<uint8_t, 256> table{};
+  for (unsigned set = 0; set < 256; ++set)
+    for (unsigned place = 0; place < 8; ++place)
+      if (set & (1u << place)) table[set] |= static_cast<uint8_t>(1u << kGridDirection[place]);
+  return table;
+}
+constexpr std::array<uint8_t, 256> kGridToDirections = MakeGridToDirections();
+static_assert(kGridToDirections[0x07] == 0x83 && kGridToDirections[0xC0] == 0x44);
+
+// Three bytes from p on as the low bytes of a word.
+inline uint32_t ThreeBytes(const uint8_t* p) {
+  uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word & 0xFFFFFFu;
 }
 
-bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_cell& from, int level,
+}  // namespace
+
+bool searchArray::ExpandOpenGround(const type_search_cell& cell, int cx, int cy, int level,
                                    int32_t pointsLeftToday) {
-  const int cx = PositionX(cell.position), cy = PositionY(cell.position);
   const ptrdiff_t row = width;
-  const size_t levelBase = static_cast<size_t>(level) * static_cast<size_t>(width) * static_cast<size_t>(height);
-  uint8_t* const rowFilled = stepRowFilled_.get() + static_cast<size_t>(level) * static_cast<size_t>(height);
-  if (!(rowFilled[cy - 1] & rowFilled[cy] & rowFilled[cy + 1])) {
-    for (int y = cy - 1; y <= cy + 1; ++y)
-      if (!rowFilled[y]) FillStepRow(level, y);
-  }
-  // The relaxation's first tests, the same for every step of the cell: within the ceiling for the
-  // dearest step, every neighbour inside the search rectangle, and a score a cell may hold. A cell that
-  // fails one (near the ceiling, at the rectangle's edge) is left to the whole list, which weighs each
-  // step by them.
+  const size_t levelBase =
+      static_cast<size_t>(level) * static_cast<size_t>(width) * static_cast<size_t>(height);
   // The cost of a step out of this cell: by its being diagonal and the road ahead, which counts only
   // when this cell has a road too; a diagonal step keeps the straight cost in the window of the points
   // left that the terrain's straight cost sets.
   const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * row + cx;
   const WalkCosts& walk = walkKinds_[walkKindOfCell_[levelBase + static_cast<size_t>(centre)]];
   const int diagonalRow = walk.KeepsStraight(pointsLeftToday) ? 0 : 1;
-  const int32_t fromCost = cell.cost, fromWeighted = cell.weightedCost;
+  const int32_t fromCost = cell.cost, fromWeighted = cell.weightedCost, score = cell.score;
+  // The relaxation's first tests, the same for every step of the cell: within the ceiling for the
+  // dearest step, every neighbour inside the search rectangle, and a score a cell may hold. A cell that
+  // fails one (near the ceiling, at the rectangle's edge) is left to the whole list, which weighs each
+  // step by them.
   const int32_t dearest = walk.dearest[diagonalRow];
   if (fromCost + dearest > SEARCH_COST_CEILING || fromWeighted + dearest > SEARCH_COST_CEILING ||
-      cx <= rectX0 || cy <= rectY0 || cx + 1 >= rectX1 || cy + 1 >= rectY1 || cell.score <= SEARCH_IMPASSABLE)
+      cx <= rectX0 || cy <= rectY0 || cx + 1 >= rectX1 || cy + 1 >= rectY1 || score <= SEARCH_IMPASSABLE)
     return false;
   const uint8_t* const stepBytes = stepBytes_.get() + levelBase;
   // Which neighbours are open steps; any that is neither open nor shut to a walker needs the whole list.
-  // The eight step bytes are weighed together, one a byte of a word in the order of the directions.
-  const uint8_t* const above = stepBytes + (centre - row - 1);
-  const uint8_t* const beside = stepBytes + (centre - 1);
-  const uint8_t* const below = stepBytes + (centre + row - 1);
-  const uint64_t steps = uint64_t{above[1]} | uint64_t{above[2]} << 8 | uint64_t{beside[2]} << 16 |
-                         uint64_t{below[2]} << 24 | uint64_t{below[1]} << 32 | uint64_t{below[0]} << 40 |
-                         uint64_t{beside[0]} << 48 | uint64_t{above[0]} << 56;
+  // The eight step bytes are weighed together, one a byte of a word in the order of the places.
+  const uint32_t middleRow = ThreeBytes(stepBytes + (centre - 1));
+  const uint64_t steps = uint64_t{ThreeBytes(stepBytes + (centre - row - 1))} |
+                         uint64_t{ThreeBytes(stepBytes + (centre + row - 1))} << 24 |
+                         uint64_t{middleRow & 0xFFu} << 48 | uint64_t{middleRow >> 16} << 56;
   const uint64_t differs = (steps & EachByte(run_.openMask)) ^ EachByte(run_.openStep);
   unsigned open = ByteBits(~(((differs & EachByte(0x7F)) + EachByte(0x7F)) | differs) & EachByte(0x80));
   uint64_t stops = (steps >> 3) & EachByte(1);  // kStepWall
@@ -811,14 +827,15 @@ bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_
   if (~(open | ByteBits(stops << 7)) & 0xFFu) return false;
   const unsigned roads = ByteBits((steps >> 1) << 7 & EachByte(0x80));  // kStepRoad
   // Only an entry shuts a side, and open ground is none: the map's own cell, far from the cache in a
-  // wide flood, is read only for a cell that is not open ground.
-  if (!(stepBytes[centre] & kStepOpen) && from.IsEntry() &&
-      !KindIn(gObjectEnterableFromAnySide.data(), from.objectKind))
-    open &= ~((1u << 7) | (1u << 0) | (1u << 1));
+  // wide flood, is read only for a cell that is not open ground. The row above is the shut side.
+  if (!((middleRow >> 8) & kStepOpen)) {
+    const type_map_cell& from = gpGame->map.cells[levelBase + static_cast<size_t>(centre)];
+    if (from.IsEntry() && !KindIn(gObjectEnterableFromAnySide.data(), from.objectKind)) open &= ~0x7u;
+  }
   // ReachedAsWell for a step with no penalty: a neighbour whose key word (standingKeys_) is at least
   // the one the step would store is refused, each open neighbour weighed before any is relaxed: a
   // relaxation changes only its own neighbour's cell and key, so the order of the tests does not matter.
-  const int64_t offered = static_cast<int64_t>(cell.score) * 65536 + (SEARCH_COST_CEILING - fromWeighted);
+  const int64_t offered = KeyWord(score, fromWeighted);
   const int64_t straightPlain = offered - walk.step[0][0], straightRoad = offered - walk.step[0][1];
   const int64_t diagonalPlain = offered - walk.step[diagonalRow][0];
   const int64_t diagonalRoad = offered - walk.step[diagonalRow][1];
@@ -826,24 +843,65 @@ bool searchArray::ExpandOpenGround(const type_search_cell& cell, const type_map_
   const int64_t* const middle = keys + centre;
   const int64_t* const up = middle - row;
   const int64_t* const down = middle + row;
-  auto betters = [roads](int direction, int64_t held, int64_t plain, int64_t road) {
-    return static_cast<unsigned>(held < ((roads >> direction) & 1 ? road : plain)) << direction;
+  auto betters = [roads](int place, int64_t held, int64_t plain, int64_t road) {
+    return static_cast<unsigned>(held < ((roads >> place) & 1 ? road : plain)) << place;
   };
-  unsigned better =
-      betters(0, up[0], straightPlain, straightRoad) | betters(1, up[1], diagonalPlain, diagonalRoad) |
-      betters(2, middle[1], straightPlain, straightRoad) | betters(3, down[1], diagonalPlain, diagonalRoad) |
-      betters(4, down[0], straightPlain, straightRoad) | betters(5, down[-1], diagonalPlain, diagonalRoad) |
-      betters(6, middle[-1], straightPlain, straightRoad) | betters(7, up[-1], diagonalPlain, diagonalRoad);
-  better &= open;
+  const unsigned better =
+      betters(0, up[-1], diagonalPlain, diagonalRoad) | betters(1, up[0], straightPlain, straightRoad) |
+      betters(2, up[1], diagonalPlain, diagonalRoad) | betters(3, down[-1], diagonalPlain, diagonalRoad) |
+      betters(4, down[0], straightPlain, straightRoad) | betters(5, down[1], diagonalPlain, diagonalRoad) |
+      betters(6, middle[-1], straightPlain, straightRoad) |
+      betters(7, middle[1], straightPlain, straightRoad);
+  unsigned relaxed = kGridToDirections[better & open];
+  if (!relaxed) return true;
+
+  // Each open step that passed is a walker's standing step from a standing cell with no penalty, no
+  // jump and no danger (no value map), inside the rectangle and within the ceiling: the relaxation's
+  // rules for it, in the order of the directions. Every step stores the same key, the cell's score; what
+  // the steps share is taken out of the cell once.
+  const unsigned roadAhead = kGridToDirections[roads];
+  const int64_t key = score;
+  const uint32_t fromPosition = cell.position;
+  const uint32_t fromPoints = cell.pointsLeft;
+  const uint32_t flags =
+      ((cell.flags | SEARCH_STANDABLE | SEARCH_FROM_STANDABLE) &
+       ~(SEARCH_NO_SPELL | SEARCH_DIRECTION_BITS | SEARCH_ENTRY | SEARCH_TOWN_PORTAL | SEARCH_TOWN_GATE)) |
+      SEARCH_REACHED;
+  type_search_cell contents;
+  contents.predecessor = fromPosition;
+  contents.guardPosition = cell.guardPosition;
+  contents.score = score;
+  contents.danger = 0;
+  contents.expandedIn = 0;
   type_search_cell* const standingLayer = cells.get() + 2 * levelBase;
-  while (better) {
-    const int direction = std::countr_zero(better);
-    better &= better - 1;
+  const bool spellGround = run_.spellGround;
+  do {
+    const int direction = std::countr_zero(relaxed);
+    relaxed &= relaxed - 1;
+    const int32_t stepCost = walk.step[direction & 1 ? diagonalRow : 0][(roadAhead >> direction) & 1];
+    const int32_t newCost = fromCost + stepCost, newWeighted = fromWeighted + stepCost;
     const ptrdiff_t index = centre + neighbourOffsets_[static_cast<size_t>(direction)];
-    RelaxOpenGround(cell, direction, walk.step[direction & 1 ? diagonalRow : 0][(roads >> direction) & 1],
-                    cx + gStepDirections[direction][0], cy + gStepDirections[direction][1],
-                    standingLayer + index, keys + index);
-  }
+    // The key word below the step's is the cell's key times 65536 plus a part below 65536.
+    const int64_t held = keys[index];
+    const bool wasReached = held != kNotReached;
+    if (RefusedForLimit(newCost, wasReached && (held >> 16) < key)) continue;
+    type_search_cell* const stored = standingLayer + index;
+    contents.position = (fromPosition & POSITION_FIELD_BITS) + positionSteps_[static_cast<size_t>(direction)];
+    uint32_t noSpell = 0;
+    if (wasReached)
+      noSpell = stored->flags & SEARCH_NO_SPELL;
+    else if (spellGround)
+      noSpell = NoSpellGroundAt(contents.position);
+    contents.flags = flags | noSpell | static_cast<uint32_t>(direction) << SEARCH_DIRECTION_SHIFT;
+    contents.cost = static_cast<uint16_t>(newCost);
+    contents.weightedCost = static_cast<uint16_t>(newWeighted);
+    contents.pointsLeft = static_cast<uint16_t>(std::clamp<int32_t>(
+        fromPoints >= static_cast<uint32_t>(stepCost) ? static_cast<int32_t>(fromPoints) - stepCost
+                                                      : landPointsPerDay,
+        0, SEARCH_COST_CEILING));
+    StoreReached(stored, contents, !wasReached);
+    keys[index] = KeyWord(key, newWeighted);
+  } while (relaxed);
   return true;
 }
 
@@ -893,38 +951,27 @@ bool searchArray::RelaxNeighbour(const type_search_cell& from, Candidate& candid
                    GetCellAt(c.position, c.Layer()));
 }
 
-bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost,
-                            bool entry, int x, int y, type_search_cell* stored) {
-  return RelaxRules<false>(from, candidate, direction, stepCost, entry, x, y, stored, nullptr);
-}
-
-template <bool kOpenGround>
-[[gnu::always_inline]] inline bool searchArray::RelaxRules(const type_search_cell& from, Candidate& candidate,
-                                                           int direction, int32_t stepCost, bool entry, int x,
-                                                           int y, type_search_cell* stored,
-                                                           int64_t* storedKey) {
+bool searchArray::RelaxInto(const type_search_cell& from, Candidate& candidate, int direction,
+                            int32_t stepCost, bool entry, int x, int y, type_search_cell* stored) {
   type_search_cell& c = candidate.cell;
-  const int32_t penalty = kOpenGround ? 0 : candidate.penalty;
+  const int32_t penalty = candidate.penalty;
   const int64_t newCost = static_cast<int64_t>(from.cost) + stepCost;
   const int64_t newWeighted = static_cast<int64_t>(from.weightedCost) + penalty + stepCost;
-  if constexpr (!kOpenGround) {
-    // 1. Sums in full width; nothing above the ceiling is stored.
-    if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted > SEARCH_COST_CEILING ||
-        newWeighted < 0) {
-      limitReached = true;
-      return false;
-    }
-    // 2. Inside the map and the search rectangle.
-    if (x < rectX0 || y < rectY0 || x >= rectX1 || y >= rectY1) return false;
-    if (!stored) return false;
-    if (c.score <= SEARCH_IMPASSABLE) return false;
+  // 1. Sums in full width; nothing above the ceiling is stored.
+  if (newCost < 0 || newCost > SEARCH_COST_CEILING || newWeighted > SEARCH_COST_CEILING || newWeighted < 0) {
+    limitReached = true;
+    return false;
   }
+  // 2. Inside the map and the search rectangle.
+  if (x < rectX0 || y < rectY0 || x >= rectX1 || y >= rectY1) return false;
+  if (!stored) return false;
+  if (c.score <= SEARCH_IMPASSABLE) return false;
 
   // 3. The predecessor, and the jump's hold on its origin.
   c.predecessor = from.position;
-  const bool fromStandable = kOpenGround || from.Has(SEARCH_STANDABLE);
+  const bool fromStandable = from.Has(SEARCH_STANDABLE);
   c.flags = (c.flags & ~SEARCH_FROM_STANDABLE) | (fromStandable ? SEARCH_FROM_STANDABLE : 0);
-  if (!kOpenGround && c.Has(SEARCH_IN_JUMP)) {
+  if (c.Has(SEARCH_IN_JUMP)) {
     if (c.Has(SEARCH_STANDABLE) && entry) return false;
     if (!from.Has(SEARCH_STANDABLE)) {
       c.predecessor = from.predecessor;
@@ -939,7 +986,7 @@ template <bool kOpenGround>
   // 4. The value map's danger.
   const bool beyondToday = newCost > pointsToday;
   int32_t danger = 0;
-  if (!kOpenGround && !valueMap.empty()) {
+  if (!valueMap.empty()) {
     size_t index = (static_cast<size_t>(PositionLevel(c.position)) * static_cast<size_t>(height) +
                     static_cast<size_t>(y)) *
                        static_cast<size_t>(width) +
@@ -955,34 +1002,21 @@ template <bool kOpenGround>
   const int64_t key = static_cast<int64_t>(c.score) + (beyondToday ? danger : 0);
   bool wasReached = false;
   bool better = false;
-  if constexpr (kOpenGround) {
-    // The caller refused the step unless its key word is above the cell's, which is the cell's key
-    // times 65536 plus a part below 65536.
-    const int64_t held = *storedKey;
-    wasReached = held != kNotReached;
-    better = wasReached && (held >> 16) < key;
-  } else if (stored->Has(SEARCH_REACHED)) {
+  if (stored->Has(SEARCH_REACHED)) {
     wasReached = true;
     int64_t storedKey = KeyOf(stored->score, stored->danger, stored->cost);
     if (storedKey > key) return false;
     if (storedKey == key && newWeighted >= stored->weightedCost) return false;
     better = key > storedKey;
   }
-  if (newCost > run_.limit && run_.limit > 0 && !better) {
-    limitReached = true;
-    limitRefused_ = true;
-    return false;
-  }
+  if (RefusedForLimit(newCost, better)) return false;
 
   // 8. Ground where no adventure spell works.
   c.flags &= ~SEARCH_NO_SPELL;
-  if (wasReached) {
+  if (wasReached)
     c.flags |= stored->flags & SEARCH_NO_SPELL;
-  } else if (kOpenGround ? run_.spellGround : canSummonBoat || canDimensionDoor || canFly || canWaterWalk) {
-    const type_map_cell* mapCell = gpGame->map.GetCell(c.position);
-    int ground = mapCell ? mapCell->GetSpecialGround() : 0;
-    if (ground == kCursedGround || ground == GROUND_33) c.flags |= SEARCH_NO_SPELL;
-  }
+  else if (canSummonBoat || canDimensionDoor || canFly || canWaterWalk)
+    c.flags |= NoSpellGroundAt(c.position);
 
   // 11. The cell's new contents.
   c.flags = (c.flags & ~(SEARCH_DIRECTION_BITS | SEARCH_ENTRY)) |
@@ -994,17 +1028,34 @@ template <bool kOpenGround>
   c.pointsLeft = static_cast<uint16_t>(std::clamp(candidate.pointsLeft, 0, SEARCH_COST_CEILING));
   c.expandedIn = 0;
 
-  // 9 and 10. The queue: the highest key and, for equal keys, the lowest weighted cost is the next to
-  // expand. A full queue gives up that next entry.
-  if (mapQueue.size() >= SEARCH_QUEUE_LIMIT) mapQueue.Take();
-  mapQueue.Push(c);
-  if (!wasReached && (kOpenGround || c.Has(SEARCH_STANDABLE))) newlyReached.push_back(stored);
-  *stored = c;
-  if constexpr (kOpenGround)
-    *storedKey = key * 65536 + (SEARCH_COST_CEILING - newWeighted);
-  else
-    NoteStored(stored);
+  // 9 and 10.
+  StoreReached(stored, c, !wasReached && c.Has(SEARCH_STANDABLE));
+  NoteStored(stored);
   return true;
+}
+
+[[gnu::always_inline]] inline bool searchArray::RefusedForLimit(int64_t newCost, bool better) {
+  if (newCost <= run_.limit || run_.limit <= 0 || better) return false;
+  limitReached = true;
+  limitRefused_ = true;
+  return true;
+}
+
+uint32_t searchArray::NoSpellGroundAt(uint32_t position) const {
+  const type_map_cell* mapCell = gpGame->map.GetCell(position);
+  const int ground = mapCell ? mapCell->GetSpecialGround() : 0;
+  return ground == kCursedGround || ground == GROUND_33 ? SEARCH_NO_SPELL : 0;
+}
+
+// The queue: the highest key and, for equal keys, the lowest weighted cost is the next to expand. A full
+// queue gives up that next entry.
+[[gnu::always_inline]] inline void searchArray::StoreReached(type_search_cell* stored,
+                                                             const type_search_cell& contents,
+                                                             bool newlyStanding) {
+  if (mapQueue.size() >= SEARCH_QUEUE_LIMIT) mapQueue.Take();
+  mapQueue.Push(contents);
+  if (newlyStanding) newlyReached.push_back(stored);
+  *stored = contents;
 }
 
 // --- the path ---

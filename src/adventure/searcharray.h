@@ -296,7 +296,14 @@ class MapSearchQueue {
   uint32_t slot = free_;
   if (slot != kNoSlot) {
     free_ = links_[slot];
-    slots_[slot] = entry;
+    // Field by field: the entry is mostly made just before in separate stores, and a copy of it whole
+    // would wait for them to leave the processor's store buffer before it could read them back.
+    MapSearchEntry& into = slots_[slot];
+    into.place = entry.place;
+    into.score = entry.score;
+    into.danger = entry.danger;
+    into.cost = entry.cost;
+    into.weightedCost = entry.weightedCost;
   } else {
     slot = static_cast<uint32_t>(slots_.size());
     slots_.push_back(entry);
@@ -401,6 +408,15 @@ class searchArray {
   }
   // The number of cells held (0 without cells).
   size_t CellCount() const { return cellCount; }
+  // The stored cell a queued entry names (cells exist and the entry's place is on the map).
+  const type_search_cell* StoredCellOf(const MapSearchEntry& entry) const {
+    const uint32_t position = entry.Position();
+    return &cells[static_cast<size_t>(PositionX(position)) +
+                  static_cast<size_t>(width) *
+                      (static_cast<size_t>(PositionY(position)) +
+                       static_cast<size_t>(height) *
+                           static_cast<size_t>(entry.Layer() + 2 * PositionLevel(position)))];
+  }
 
   // Runs the search for the hero from the start; the results stay in the cells. The limit is the
   // highest cost accepted; the search stops as soon as the target (a position on the map, or any
@@ -524,38 +540,52 @@ class searchArray {
   // A walker's step onto open ground, as the whole rule list weighs it: the cost and the points left.
   void RelaxOpenStep(const type_search_cell& cell, int direction, int32_t cost, int nx, int ny,
                      type_search_cell* stored);
-  // The same in a run of ExpandOpenGround (no value map), from a cell where a walker stands and not in a
-  // jump, by RelaxInto's rules with those that cannot apply to it left out when compiled, for a step the
-  // expansion found better than what the cell holds by its key word.
-  void RelaxOpenGround(const type_search_cell& cell, int direction, int32_t cost, int nx, int ny,
-                       type_search_cell* stored, int64_t* storedKey);
+  // A key and a weighted cost as one word, greater for a higher key or the same key at a lower weighted
+  // cost: the key is a sum of two 32-bit values, so the product stays far inside 64 bits, and the
+  // weighted cost fits 16.
+  static constexpr int64_t KeyWord(int64_t key, int32_t weightedCost) {
+    return key * 65536 + (SEARCH_COST_CEILING - weightedCost);
+  }
   // A standing cell as the flood's neighbour test weighs it (standingKeys_).
   int64_t StandingKey(const type_search_cell& cell) const;
+  // The relaxation's rules that every step shares, each written once for the whole list and for the
+  // open-ground expansion's steps:
+  // 7. A step over the limit is refused unless it raises the cell's key; true (and the limit marked
+  // reached) when refused.
+  bool RefusedForLimit(int64_t newCost, bool better);
+  // 8. Ground where no adventure spell works, read for a newly reached cell while the hero may cast one:
+  // SEARCH_NO_SPELL or 0.
+  uint32_t NoSpellGroundAt(uint32_t position) const;
+  // 9 and 10. The new contents queued (a full queue gives up its next entry), a newly reached standing
+  // cell listed, and the contents stored.
+  void StoreReached(type_search_cell* stored, const type_search_cell& contents, bool newlyStanding);
   // Keeps standingKeys_ with a cell the search stored (either layer; the passing layer has none).
   void NoteStored(const type_search_cell* stored);
-  // The expansion of a walker's cell (standing, on foot, not flying nor walking on water) off the map's
-  // edge, in a run that allows it (Run::openWalk), when every neighbour is open ground or shut to a
-  // walker by its step byte: each open step weighed as the whole list would weigh it, in the same order.
-  // False, with only step rows filled, when a neighbour needs the whole list, and for a cell whose steps
-  // the relaxation's first tests could refuse (near the cost ceiling, at the search rectangle's edge, an
-  // impassable score).
-  bool ExpandOpenGround(const type_search_cell& cell, const type_map_cell& from, int level,
-                        int32_t pointsLeftToday);
+  // The expansion of a walker's cell (standing, on foot, not flying nor walking on water) at x, y of a
+  // level, off the map's edge, in a run that allows it (Run::openWalk), when every neighbour is open
+  // ground or shut to a walker by its step byte: each open step weighed as the whole list would weigh
+  // it, in the same order, the cell's town portal and town gate marks not passed on. The step rows
+  // around the cell are filled (FillStepRowsAround). False, with nothing done, when a neighbour needs
+  // the whole list, and for a cell whose steps the relaxation's first tests could refuse (near the cost
+  // ceiling, at the search rectangle's edge, an impassable score).
+  bool ExpandOpenGround(const type_search_cell& cell, int x, int y, int level, int32_t pointsLeftToday);
   // Fills the step bytes of a row of a level from the map.
   void FillStepRow(int level, int y);
+  // Fills the rows y - 1 to y + 1 of a level (y off the map's edge) that are not filled yet.
+  void FillStepRowsAround(int level, int y) {
+    const uint8_t* const filled =
+        stepRowFilled_.get() + static_cast<size_t>(level) * static_cast<size_t>(height);
+    if (filled[y - 1] & filled[y] & filled[y + 1]) return;
+    for (int row = y - 1; row <= y + 1; ++row)
+      if (!filled[row]) FillStepRow(level, row);
+  }
   bool ContinueFromEntry(type_search_cell& cell);
   // Offers the candidate to its cell: true when it was stored and queued.
   bool RelaxNeighbour(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost,
                       bool entry);
   // The same with the candidate's map column and row and its cell (null: none) found by the caller.
-  bool RelaxInto(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost, bool entry,
-                 int x, int y, type_search_cell* stored);
-  // RelaxInto's rules, once for both: kOpenGround for RelaxOpenGround's step (no penalty, no jump, no value
-  // map, a cell to store into, sums within the ceiling, inside the rectangle, a passable score, and a
-  // key word at storedKey below the step's), whose standing key it reads and writes at storedKey.
-  template <bool kOpenGround>
-  bool RelaxRules(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost,
-                  bool entry, int x, int y, type_search_cell* stored, int64_t* storedKey);
+  bool RelaxInto(const type_search_cell& from, Candidate& candidate, int direction, int32_t stepCost,
+                 bool entry, int x, int y, type_search_cell* stored);
   // A candidate that copies a cell, moved to a position.
   static Candidate CandidateAt(const type_search_cell& from, uint32_t position);
   int64_t KeyOf(int32_t score, int32_t danger, int32_t cost) const;
@@ -577,7 +607,9 @@ class searchArray {
   // What a step needs to know of the cell it enters, one byte a map cell (levels in the map's order):
   // the flood looks at every neighbour of every cell it expands, and a byte array stays in the cache
   // where the map's own cells do not. A row is filled from the map the first time a search expands a
-  // cell beside it, so a short search reads only the rows it comes near.
+  // cell beside it, so a short search reads only the rows it comes near. The array has kStepPadding
+  // bytes more, never filled, so that a row's three neighbours are read as one word at the last cell.
+  static constexpr size_t kStepPadding = 4;
   static constexpr uint8_t kStepOpen = 1;      // neither rock, water, blocked nor an entry cell
   static constexpr uint8_t kStepRoad = 2;      // a road of any kind
   static constexpr uint8_t kStepExplored = 4;  // explored by the player whose turn it is
@@ -619,6 +651,9 @@ class searchArray {
   // The index of each direction's neighbour less the cell's own in a layer of the cells or a level of the
   // byte arrays: for the shape the cells were allocated for.
   std::array<ptrdiff_t, 8> neighbourOffsets_{};
+  // The change of a packed position for each direction's step, for a cell whose neighbours all lie on the
+  // map: the step moves each field by one at most and leaves it inside its bits.
+  std::array<uint32_t, 8> positionSteps_{};
   // The shape the cells were allocated for.
   int32_t width = 0;
   int32_t height = 0;
