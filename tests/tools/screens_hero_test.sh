@@ -6,9 +6,9 @@
 # and the hero it left; what opens nothing is refused. The pictures (the hero's screen, the dressed hero,
 # an artifact held, the level-up window with two offers, each 800 and 1066 wide) are compared with their
 # references in tests/pictures (ardent_pictures check); one that differs is written, with its reference and
-# the difference, into the failures folder. The hero screen at each width (its windows in one program start,
-# screens_run.sh), the level-up window at each width and its refused openers are a group each (the functions
-# group_<Name> below), one ctest entry a group:
+# the difference, into the failures folder. The hero screen, the dressed hero (its two windows in one
+# program start, screens_run.sh) and the level-up window at each width, and the level-up window's refused
+# openers, are a group each (the functions group_<Name> below), one ctest entry a group:
 #
 #   screens_hero_test.sh <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references>
 #                        <failures> <group>
@@ -50,33 +50,45 @@ check_pictures() {  # width names
 # The pointer rests on the doll, as a player's would; an artifact held is taken from the backpack first.
 rest='move 500 200\nwait 100\n' held='click 424 386\nmove 470 300\nwait 100\n'
 
-# The first hero's screen, then the same hero dressed (every free worn slot and six backpack items): the full
-# doll, then an artifact taken from the backpack onto the cursor with the slots it fits marked; the windows
-# of a width in one start. The hero each width opens is the game's first hero of the player in turn.
+# The first hero's screen at a width: the hero it opens is the game's first hero of the player in turn.
+hero_screen() {  # width
+  first_of hero start.gm1
+  screens_run "$1" "hero_screen_$1" hero:first start.gm1 "$rest"
+  grep -qx "hero=$first" "$work/hero_screen_$1.txt" ||
+    fail "the first hero at $1: $(grep '^hero=' "$work/hero_screen_$1.txt"), not $first"
+}
+# The same hero dressed (every free worn slot and six backpack items): the full doll, then an artifact taken
+# from the backpack onto the cursor with the slots it fits marked; both windows in one start.
 dressed_screens() {  # width
   first_of hero start.gm1
-  hero=$first
-  "$tool" dress "$work/start.gm1" --hero "$hero" --backpack 6 --out "$work/dressed.gm1" > "$work/dress.log" 2>&1 ||
+  "$tool" dress "$work/start.gm1" --hero "$first" --backpack 6 --out "$work/dressed.gm1" > "$work/dress.log" 2>&1 ||
     fail "dress: $(tail -3 "$work/dress.log")"
-  screens_run "$1" "hero_screen_$1" hero:first start.gm1 "$rest" "hero_dressed_$1" hero:first dressed.gm1 "$rest" \
-    "hero_held_$1" hero:first dressed.gm1 "$held"
-  grep -qx "hero=$hero" "$work/hero_screen_$1.txt" ||
-    fail "the first hero at $1: $(grep '^hero=' "$work/hero_screen_$1.txt"), not $hero"
+  screens_run "$1" "hero_dressed_$1" hero:first dressed.gm1 "$rest" "hero_held_$1" hero:first dressed.gm1 "$held"
 }
 
 group_ScreenAt1066() {
-  dressed_screens 1066
+  hero_screen 1066
   grep -q "^widget=0 x=197 y=7 " "$work/hero_screen_1066.txt" || fail "the screen moved right by (1066 - 800) / 2"
-  check_pictures 1066 hero_screen hero_dressed hero_held
+  check_pictures 1066 hero_screen
+}
+
+group_DressedAt1066() {
+  dressed_screens 1066
+  check_pictures 1066 hero_dressed hero_held
 }
 
 group_ScreenAt800() {
-  dressed_screens 800
+  hero_screen 800
   dump=$work/hero_screen_800.txt
   grep -q "^widget=0 x=64 y=7 w=672 h=586 " "$dump" || fail "the screen's place: $(grep '^widget=0 ' "$dump")"
   grep -q "^widget=1 .* text=[A-Za-z]" "$dump" || fail "the hero's name shown"
   grep -q "^widget=30720 x=674 y=523 " "$dump" || fail "the leave button"
   grep -Eq "^slot=0 kind=[0-9]+ count=[1-9]" "$dump" || fail "the hero's army: $(grep '^slot=' "$dump")"
+  check_pictures 800 hero_screen
+}
+
+group_DressedAt800() {
+  dressed_screens 800
   # The sample artifacts dress fifteen of the slots.
   dump=$work/hero_dressed_800.txt
   [ "$(grep -c '^worn=' "$dump")" -ge 15 ] || fail "the doll is not full: $(grep -c '^worn=' "$dump") worn"
@@ -85,7 +97,7 @@ group_ScreenAt800() {
   dump=$work/hero_held_800.txt
   [ "$(grep -c ' frame=127' "$dump")" -ge 1 ] || fail "no slot marked for the held artifact"
   [ "$(grep -c '^pack=' "$dump")" -eq 5 ] || fail "one of six items on the cursor: $(grep '^pack=' "$dump")"
-  check_pictures 800 hero_screen hero_dressed hero_held
+  check_pictures 800 hero_dressed hero_held
 }
 
 # The level-up window. One offer and Return: the first offer (the window closes on the key alone: the tool
