@@ -39,9 +39,10 @@ unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 "$tool" fixture Amberfield "$work/Amberfield.z8m" > "$work/newgame.log" 2>&1 &&
   "$tool" newgame "$work/Amberfield.z8m" --seed 3 --out "$work/new.gm1" >> "$work/newgame.log" 2>&1 ||
   fail "newgame: $(tail -3 "$work/newgame.log")"
-# Player 0's two heroes, and a hero of player 1.
-mine=($("$tool" dump "$work/new.gm1" | sed -n 's/^hero_state \([0-9]*\) owner=0 .*/\1/p'))
-theirs=$("$tool" dump "$work/new.gm1" | sed -n 's/^hero_state \([0-9]*\) owner=1 .*/\1/p' | head -1)
+# Player 0's two heroes, and a hero of player 1, from one dump of the game.
+"$tool" dump "$work/new.gm1" > "$work/new.txt" 2>&1 || fail "dump: $(tail -3 "$work/new.txt")"
+mine=($(sed -n 's/^hero_state \([0-9]*\) owner=0 .*/\1/p' "$work/new.txt"))
+theirs=$(sed -n 's/^hero_state \([0-9]*\) owner=1 .*/\1/p' "$work/new.txt" | head -1)
 [ "${#mine[@]}" -ge 2 ] && [ -n "$theirs" ] || fail "the new game has no two heroes of player 0 and one of player 1"
 h=${mine[0]} h2=${mine[1]}
 # H carries one stack of kind 2, H2 one of kind 4; the second save gives H a second stack and a dressed doll.
