@@ -294,6 +294,11 @@ foreach(window HD SD)
   set_property(TEST ${week}AgainEnd APPEND PROPERTY FIXTURES_REQUIRED ${week}Again)
 endforeach()
 ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay Tools.EndToEnd04NetworkDrop)
+# The window tests that take the pictures below start the program on the sample data set: they copy the
+# one the fixture writes, as the test program's own entries do, instead of writing a set of their own (a
+# write took 130 s of CPU on a loaded machine, beside one entry's own few seconds).
+set(ARDENT_PICTURE_TESTS_ENVIRONMENT
+  "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1;ARDENT_SAMPLE_SET=${ARDENT_SAMPLE_SET}")
 # The recruitment and castle windows' pictures (800 and 1066 wide) against their references, a width to an
 # entry.
 foreach(width 800 1066)
@@ -302,7 +307,7 @@ foreach(width 800 1066)
             $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
             ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/recruit ${width})
   set_tests_properties(Tools.RecruitAndCastlePicturesMatchTheirReferencesAt${width} PROPERTIES
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+    ENVIRONMENT "${ARDENT_PICTURE_TESTS_ENVIRONMENT}" FIXTURES_REQUIRED ArdentSampleSet)
 endforeach()
 # The town screen's target frames and the garrison and join windows' pictures (800 and 1066 wide) against
 # their references.
@@ -311,7 +316,7 @@ add_test(NAME Tools.TownCommandPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/towncommands)
 set_tests_properties(Tools.TownCommandPicturesMatchTheirReferences PROPERTIES
-  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+  ENVIRONMENT "${ARDENT_PICTURE_TESTS_ENVIRONMENT}" FIXTURES_REQUIRED ArdentSampleSet)
 # The construction cross-fade half-way and the town gate with ten towns (800 and 1066 wide) against their
 # references.
 add_test(NAME Tools.BuildingPressPicturesMatchTheirReferences
@@ -319,7 +324,7 @@ add_test(NAME Tools.BuildingPressPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/buildingpress)
 set_tests_properties(Tools.BuildingPressPicturesMatchTheirReferences PROPERTIES
-  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+  ENVIRONMENT "${ARDENT_PICTURE_TESTS_ENVIRONMENT}" FIXTURES_REQUIRED ArdentSampleSet)
 # The altar's, the transformer's, the university's and the hill fort's pictures (800 and 1066 wide)
 # against their references.
 add_test(NAME Tools.AltarWindowPicturesMatchTheirReferences
@@ -327,14 +332,14 @@ add_test(NAME Tools.AltarWindowPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/altar)
 set_tests_properties(Tools.AltarWindowPicturesMatchTheirReferences PROPERTIES
-  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+  ENVIRONMENT "${ARDENT_PICTURE_TESTS_ENVIRONMENT}" FIXTURES_REQUIRED ArdentSampleSet)
 # The marketplace's five windows (800 and 1066 wide) against their references.
 add_test(NAME Tools.MarketWindowPicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/market_pictures.sh $<TARGET_FILE:ardent_tests>
           $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/market)
 set_tests_properties(Tools.MarketWindowPicturesMatchTheirReferences PROPERTIES
-  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+  ENVIRONMENT "${ARDENT_PICTURE_TESTS_ENVIRONMENT}" FIXTURES_REQUIRED ArdentSampleSet)
 # Three machines of a network game, each a process with its own HOME over the loopback: set up by hosting
 # and joining, a departed turn owner rolled back by the seat before it, a player put out told.
 add_test(NAME Tools.NetworkGameSetUpDropAndElimination
