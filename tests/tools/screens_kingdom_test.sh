@@ -73,13 +73,17 @@ group_At800Towns() {
 }
 
 group_At1066() {
-  # The heroes page, the backpack view and the towns page moved right by (1066 - 800) / 2; an opener
-  # that names no overview is refused.
+  # The heroes page and the backpack view moved right by (1066 - 800) / 2.
   screens_run 1066 kingdom_heroes_1066 kingdom start.gm1 'move 56 62\nwait 1500\n' \
-    kingdom_backpack_1066 kingdom start.gm1 'click 664 78\nwait 1500\nmove 400 300\nwait 1500\n' \
-    kingdom_towns_1066 kingdom start.gm1 'click 772 544\nwait 1500\nmove 400 470\nwait 1500\n'
+    kingdom_backpack_1066 kingdom start.gm1 'click 664 78\nwait 1500\nmove 400 300\nwait 1500\n'
   grep -q "^widget=0 x=133 y=0 w=800 h=600 " "$work/kingdom_heroes_1066.txt" || fail "moved right by (1066 - 800) / 2"
-  check_pictures kingdom_heroes_1066 kingdom_backpack_1066 kingdom_towns_1066
+  check_pictures kingdom_heroes_1066 kingdom_backpack_1066
+}
+
+group_At1066Towns() {
+  # The towns page at 1066; an opener that names no overview is refused.
+  screens_run 1066 kingdom_towns_1066 kingdom start.gm1 'click 772 544\nwait 1500\nmove 400 470\nwait 1500\n'
+  check_pictures kingdom_towns_1066
   (cd "$work" && "$screens" "$work/bad" --data "$set" --save start.gm1 --open kingdom:2 > "$work/bad.log" 2>&1) &&
     fail "ardent_screens --open kingdom:2 opened something"
   return 0
