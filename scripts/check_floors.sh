@@ -23,12 +23,16 @@ rules=(
 )
 folders=" $(cd src && find . -mindepth 1 -maxdepth 1 -type d -printf '%f ') "
 
+# The include's header is taken apart by the shell itself: a process a line (a sed for each of the
+# tree's include lines) made the check take minutes on a loaded machine.
+directive='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
 broken=0
 for rule in "${rules[@]}"; do
   floor=${rule%%|*} listed=${rule#*|}
   [ -d "src/$floor" ] || continue
   while IFS=: read -r file line text; do
-    header=$(printf '%s\n' "$text" | sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p')
+    [[ $text =~ $directive ]] || continue
+    header=${BASH_REMATCH[1]}
     target=${header%%/*}
     [ "$target" != "$header" ] || continue
     case $folders in *" $target "*) ;; *) continue ;; esac

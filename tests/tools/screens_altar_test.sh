@@ -109,7 +109,6 @@ group_At1066() {
   run 1066 altar1066 altar:first '' skeletons1066 skeletons:first '' hillfort1066 hillfort:first ''
   keep
   refused_by_words university:first
-  refused university:first,0,0,0
 }
 
 # The world tool's rules, which need no game, and the openers that open nothing.
@@ -127,6 +126,7 @@ group_RulesAndRefusals() {
     "$tool" $args > /dev/null 2>&1 && fail "worldtool $args was taken"
   done
   refused_by_words altar:200 skeletons:x hillfort:first,2
+  refused university:first,0,0,0
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"

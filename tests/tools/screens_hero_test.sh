@@ -6,8 +6,9 @@
 # and the hero it left; what opens nothing is refused. The pictures (the hero's screen, the dressed hero,
 # an artifact held, the level-up window with two offers, each 800 and 1066 wide) are compared with their
 # references in tests/pictures (ardent_pictures check); one that differs is written, with its reference and
-# the difference, into the failures folder. The hero screen and the level-up window are a group each (the
-# functions group_<Name> below), one ctest entry a group:
+# the difference, into the failures folder. The hero screen, the dressed hero (its two windows in one
+# program start, screens_run.sh) and the level-up window at each width, and the level-up window's refused
+# openers, are a group each (the functions group_<Name> below), one ctest entry a group:
 #
 #   screens_hero_test.sh <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references>
 #                        <failures> <group>
@@ -38,37 +39,56 @@ unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
   fail "newgame: $(tail -3 "$work/newgame.log")"
 
 . "$(dirname "$0")/screens_run.sh"
-# The pictures of the names at both widths against their references.
-check_pictures() {
-  local names=() width name
-  for width in 800 1066; do
-    for name in "$@"; do names+=("${name}_$width"); done
-  done
+# The pictures of the names at a width against their references.
+check_pictures() {  # width names
+  local width=$1 names=() name
+  shift
+  for name in "$@"; do names+=("${name}_$width"); done
   "$pictures" check "$refs" "$work" "$failures" "${names[@]}" ||
     fail "the pictures differ from their references (see $failures)"
 }
+# The pointer rests on the doll, as a player's would; an artifact held is taken from the backpack first.
+rest='move 500 200\nwait 100\n' held='click 424 386\nmove 470 300\nwait 100\n'
 
-group_Screen() {
-  # The pointer rests on the doll, as a player's would.
-  local rest='move 500 200\nwait 100\n' held='click 424 386\nmove 470 300\nwait 100\n'
-  screens_run 1066 hero_screen_1066 hero:first start.gm1 "$rest"
-  grep -q "^widget=0 x=197 y=7 " "$work/hero_screen_1066.txt" || fail "the screen moved right by (1066 - 800) / 2"
-
-  # The first hero dressed (every free worn slot and six backpack items): the full doll, then an artifact
-  # taken from the backpack onto the cursor with the slots it fits marked.
-  hero=$(sed -n 's/^hero=//p' "$work/hero_screen_1066.txt")
-  [ -n "$hero" ] || fail "the dump names no hero"
-  "$tool" dress "$work/start.gm1" --hero "$hero" --backpack 6 --out "$work/dressed.gm1" > "$work/dress.log" 2>&1 ||
+# The first hero's screen at a width: the hero it opens is the game's first hero of the player in turn.
+hero_screen() {  # width
+  first_of hero start.gm1
+  screens_run "$1" "hero_screen_$1" hero:first start.gm1 "$rest"
+  grep -qx "hero=$first" "$work/hero_screen_$1.txt" ||
+    fail "the first hero at $1: $(grep '^hero=' "$work/hero_screen_$1.txt"), not $first"
+}
+# The same hero dressed (every free worn slot and six backpack items): the full doll, then an artifact taken
+# from the backpack onto the cursor with the slots it fits marked; both windows in one start.
+dressed_screens() {  # width
+  first_of hero start.gm1
+  "$tool" dress "$work/start.gm1" --hero "$first" --backpack 6 --out "$work/dressed.gm1" > "$work/dress.log" 2>&1 ||
     fail "dress: $(tail -3 "$work/dress.log")"
-  screens_run 800 hero_screen_800 hero:first start.gm1 "$rest" hero_dressed_800 hero:first dressed.gm1 "$rest" \
-    hero_held_800 hero:first dressed.gm1 "$held"
-  screens_run 1066 hero_dressed_1066 hero:first dressed.gm1 "$rest" hero_held_1066 hero:first dressed.gm1 "$held"
+  screens_run "$1" "hero_dressed_$1" hero:first dressed.gm1 "$rest" "hero_held_$1" hero:first dressed.gm1 "$held"
+}
+
+group_ScreenAt1066() {
+  hero_screen 1066
+  grep -q "^widget=0 x=197 y=7 " "$work/hero_screen_1066.txt" || fail "the screen moved right by (1066 - 800) / 2"
+  check_pictures 1066 hero_screen
+}
+
+group_DressedAt1066() {
+  dressed_screens 1066
+  check_pictures 1066 hero_dressed hero_held
+}
+
+group_ScreenAt800() {
+  hero_screen 800
   dump=$work/hero_screen_800.txt
   grep -q "^widget=0 x=64 y=7 w=672 h=586 " "$dump" || fail "the screen's place: $(grep '^widget=0 ' "$dump")"
   grep -q "^widget=1 .* text=[A-Za-z]" "$dump" || fail "the hero's name shown"
   grep -q "^widget=30720 x=674 y=523 " "$dump" || fail "the leave button"
   grep -Eq "^slot=0 kind=[0-9]+ count=[1-9]" "$dump" || fail "the hero's army: $(grep '^slot=' "$dump")"
-  grep -qx "hero=$hero" "$dump" || fail "the same first hero at 800: $(grep '^hero=' "$dump")"
+  check_pictures 800 hero_screen
+}
+
+group_DressedAt800() {
+  dressed_screens 800
   # The sample artifacts dress fifteen of the slots.
   dump=$work/hero_dressed_800.txt
   [ "$(grep -c '^worn=' "$dump")" -ge 15 ] || fail "the doll is not full: $(grep -c '^worn=' "$dump") worn"
@@ -77,13 +97,14 @@ group_Screen() {
   dump=$work/hero_held_800.txt
   [ "$(grep -c ' frame=127' "$dump")" -ge 1 ] || fail "no slot marked for the held artifact"
   [ "$(grep -c '^pack=' "$dump")" -eq 5 ] || fail "one of six items on the cursor: $(grep '^pack=' "$dump")"
-  check_pictures hero_screen hero_dressed hero_held
+  check_pictures 800 hero_dressed hero_held
 }
 
-group_LevelUp() {
-  # One offer and Return: the first offer (the window closes on the key alone: the tool dumps once the
-  # program has handled it). Two offers: Return waits, 2 and Return choose the second; at 1066, 1 and Return
-  # the first. The pointer follows a move within the mouse's next interval, hence the waits before a picture.
+# The level-up window. One offer and Return: the first offer (the window closes on the key alone: the tool
+# dumps once the program has handled it). Two offers: Return waits, 2 and Return choose the second; at 1066,
+# 1 and Return the first. The pointer follows a move within the mouse's next interval, hence the waits
+# before a picture.
+group_LevelUpAt800() {
   screens_run 800 levelup levelup:first,0,5,-1 start.gm1 'key return\n' \
     levelup2 levelup:first,2,6,16 start.gm1 "move 300 300\nwait 100\nkey return\nsettle\ndump $work/waiting.txt\nshot $work/levelup_two_800.png\nkey 2\nkey return\n"
   grep -qx "result=2010" "$work/levelup.txt" || fail "one offer and Return: $(head -3 "$work/levelup.txt")"
@@ -91,14 +112,29 @@ group_LevelUp() {
   grep -q "^widget=2011 " "$work/waiting.txt" || fail "Return closed the window before a choice: $(head -3 "$work/waiting.txt")"
   grep -qx "chosen=0" "$work/waiting.txt" || fail "nothing chosen yet"
   grep -qx "result=2011" "$work/levelup2.txt" || fail "2 and Return: $(head -3 "$work/levelup2.txt")"
-  screens_run 1066 levelup1066 levelup:first,2,6,16 start.gm1 "move 300 300\nwait 100\nkey 1\nsettle\ndump $work/chosen.txt\nshot $work/levelup_two_1066.png\nkey return\n"
-  grep -qx "chosen=2010" "$work/chosen.txt" || fail "1 chose the first: $(grep '^chosen=' "$work/chosen.txt")"
-  grep -qx "result=2010" "$work/levelup1066.txt" || fail "1 and Return: $(head -3 "$work/levelup1066.txt")"
-  for what in hero:200 levelup:first,4,5,-1 levelup:first,0; do
+  check_pictures 800 levelup_two
+}
+
+# What opens nothing: each a start of its own, spread over the level-up entries.
+refused() {  # what...
+  local what
+  for what in "$@"; do
     (cd "$work" && "$screens" "$work/bad" --data "$set" --save start.gm1 --open "$what" > "$work/bad.log" 2>&1) &&
       fail "ardent_screens --open $what opened something"
   done
-  check_pictures levelup_two
+  return 0
+}
+
+group_LevelUpAt1066() {
+  screens_run 1066 levelup1066 levelup:first,2,6,16 start.gm1 "move 300 300\nwait 100\nkey 1\nsettle\ndump $work/chosen.txt\nshot $work/levelup_two_1066.png\nkey return\n"
+  grep -qx "chosen=2010" "$work/chosen.txt" || fail "1 chose the first: $(grep '^chosen=' "$work/chosen.txt")"
+  grep -qx "result=2010" "$work/levelup1066.txt" || fail "1 and Return: $(head -3 "$work/levelup1066.txt")"
+  check_pictures 1066 levelup_two
+  refused hero:200
+}
+
+group_LevelUpRefusals() {
+  refused levelup:first,4,5,-1 levelup:first,0
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"

@@ -1,7 +1,7 @@
 # The screens tool's scripts share this (sourced): one program start at a width that opens several
 # windows in turn, each on its saved game loaded afresh, as separate runs would but without a start each.
 # The script that sources it sets work (its folder, where the saved games lie), set (the sample data set),
-# screens (the tool) and fail.
+# screens (the tool), tool (the world tool) and fail.
 #
 #   screens_run WIDTH NAME WHAT SAVE SCRIPT [NAME WHAT SAVE SCRIPT]...
 #
@@ -41,4 +41,18 @@ screens_each() {
   done
   (cd "$work" && "$screens" "$work/run-$first" --data "$set" "${args[@]}" > "$work/$first.log" 2>&1) ||
     fail "ardent_screens ${args[*]} ended with $?: $(tail -20 "$work/$first.log")"
+}
+
+# The current player's first hero or town as the world tool reads the saved game, into $first:
+#
+#   first_of hero|town SAVE      (SAVE a file of $work)
+#
+# It is what the "first" openers open, so that the entries that open it at each width check their window
+# against the one game's answer.
+first_of() {
+  local dump player
+  dump=$("$tool" dump "$work/$2") || fail "the world tool could not dump $2"
+  player=$(sed -n 's/^save_name=.* current_player=\([0-9]*\) .*/\1/p' <<< "$dump")
+  first=$(sed -n "s/^player$player .* first_$1=\([0-9]*\).*/\1/p" <<< "$dump")
+  [ -n "$first" ] || fail "the current player of $2 has no $1: $(grep '^player\|^save_name=' <<< "$dump")"
 }

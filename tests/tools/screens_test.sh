@@ -2,16 +2,18 @@
 # The screens tool as a user runs it, on a new game of the sample map Borderland made by the world tool:
 # the current player's first town opened on its town screen at 800 and at 1066 wide, pictured and dumped;
 # the same town screen reached from the map by a double click on the town list (the program's own hook);
-# the world tool's building catalogue of that town; and the tool's refusals.
+# the world tool's building catalogue of that town; and the tool's refusals. The town screen at 800 with the
+# catalogue and the refusals, the town screen at 1066, and the way in from the map are a group each (the
+# functions group_<Name> below), one ctest entry a group:
 #
-#   screens_test.sh <sample data set> <ardent_screens> <ardent_advmap> <worldtool>
+#   screens_test.sh <sample data set> <ardent_screens> <ardent_advmap> <worldtool> <group>
 #
 # ARDENT_SCREENS_KEEP=<folder> keeps the pictures and the dumps there to be looked at.
 set -u
-set=$(realpath "$1") screens=$(realpath "$2") advmap=$(realpath "$3") tool=$(realpath "$4")
+set=$(realpath "$1") screens=$(realpath "$2") advmap=$(realpath "$3") tool=$(realpath "$4") group=$5
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-screens-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL ($group): $*"; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
@@ -22,12 +24,14 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256
   "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
   fail "newgame: $(tail -3 "$work/newgame.log")"
 
-for width in 800 1066; do
+# The first town's screen at a width, pictured and dumped; the dump names the town screen's manager and
+# widgets where the screen stands at that width.
+town_screen() {  # width
+  local width=$1 dump=$work/town$1.txt
   (cd "$work" && "$screens" "$work/run$width" --data "$set" --save start.gm1 --open town:first --width $width \
     --shot "town$width.png" --dump "town$width.txt" > "$work/screens$width.log" 2>&1)
   code=$?
   [ $code = 0 ] || fail "ardent_screens at $width ended with $code: $(tail -20 "$work/screens$width.log")"
-  dump="$work/town$width.txt"
   grep -q "^manager=townManager$" "$dump" || fail "the dump at $width does not name the town manager: $(head -3 "$dump")"
   grep -q "^type=2048$" "$dump" || fail "the town manager's type at $width: $(grep '^type=' "$dump")"
   grep -q "^widget=147 " "$dump" || fail "no building area widget 147 at $width"
@@ -35,40 +39,52 @@ for width in 800 1066; do
   [ "$(png_size "$work/town$width.png")" = "${width}x600" ] || fail "town$width.png is not ${width} x 600"
   grep -q "autopilot: stage town" "$work/screens$width.log" || fail "the town screen never waited for input at $width"
   grep -q "autopilot: stage mainmenu" "$work/screens$width.log" || fail "the game was not left after the screen at $width"
-done
-grep -q "^background x=0 " "$work/town800.txt" || fail "the background at 800: $(grep '^background' "$work/town800.txt")"
-grep -q "^background x=133 " "$work/town1066.txt" || fail "the background at 1066: $(grep '^background' "$work/town1066.txt")"
-grep -q "^widget=147 x=133 " "$work/town1066.txt" || fail "the building area at 1066: $(grep '^widget=147' "$work/town1066.txt")"
+}
+
+group_At800() {
+  town_screen 800
+  grep -q "^background x=0 " "$work/town800.txt" || fail "the background at 800: $(grep '^background' "$work/town800.txt")"
+
+  # The world tool's building catalogue of the same town.
+  town=$(sed -n 's/^town=\([0-9]*\) .*/\1/p' "$work/town800.txt")
+  [ -n "$town" ] || fail "no town id in the dump"
+  "$tool" buildable "$work/start.gm1" --town "$town" > "$work/buildable.txt" 2>&1 || fail "buildable: $(cat "$work/buildable.txt")"
+  for key in usable buildable affordable; do
+    grep -q "^$key=" "$work/buildable.txt" || fail "no $key= line: $(cat "$work/buildable.txt")"
+  done
+  list() { sed -n "s/^$1=//p" "$work/buildable.txt" | tr ',' '\n' | sed '/^$/d' | sort; }
+  [ -n "$(list buildable)" ] || fail "a new town can build nothing"
+  [ -z "$(comm -12 <(list usable) <(list buildable))" ] || fail "a building both usable and buildable"
+  [ -z "$(comm -13 <(list buildable) <(list affordable))" ] || fail "affordable beyond the buildable set"
+  "$tool" buildable "$work/start.gm1" --town 99 > /dev/null 2>&1 && fail "buildable took a town that is not there"
+
+  # Refusals: no opener for the name, no --open, no save.
+  "$screens" "$work/x" --save "$work/start.gm1" --open nothing:1 > /dev/null 2>&1
+  [ $? = 2 ] || fail "an unknown WHAT was not refused with 2"
+  "$screens" "$work/x" --save "$work/start.gm1" > /dev/null 2>&1
+  [ $? = 2 ] || fail "a run without --open was not refused with 2"
+}
+
+group_At1066() {
+  town_screen 1066
+  grep -q "^background x=133 " "$work/town1066.txt" || fail "the background at 1066: $(grep '^background' "$work/town1066.txt")"
+  grep -q "^widget=147 x=133 " "$work/town1066.txt" || fail "the building area at 1066: $(grep '^widget=147' "$work/town1066.txt")"
+}
 
 # The map's own way in: the town list's first entry clicked twice (select, then open) on the map.
-printf 'click 751 216\nwait 200\nclick 751 216\nstage town\nshot %s\nkey escape\nstage map\n' "$work/fromlist.png" \
-  > "$work/list.script"
-(cd "$work" && "$advmap" "$work/map" --data "$set" --save start.gm1 --script list.script --dump map.txt \
-  > "$work/advmap.log" 2>&1)
-code=$?
-[ $code = 0 ] || fail "the town list did not open the town screen ($code): $(tail -20 "$work/advmap.log")"
-[ -f "$work/fromlist.png" ] || fail "no picture of the town screen opened from the list"
-grep -q "^manager=advManager$" "$work/map.txt" || fail "the map did not come back after the town screen"
+group_FromTheTownList() {
+  printf 'click 751 216\nwait 200\nclick 751 216\nstage town\nshot %s\nkey escape\nstage map\n' "$work/fromlist.png" \
+    > "$work/list.script"
+  (cd "$work" && "$advmap" "$work/map" --data "$set" --save start.gm1 --script list.script --dump map.txt \
+    > "$work/advmap.log" 2>&1)
+  code=$?
+  [ $code = 0 ] || fail "the town list did not open the town screen ($code): $(tail -20 "$work/advmap.log")"
+  [ -f "$work/fromlist.png" ] || fail "no picture of the town screen opened from the list"
+  grep -q "^manager=advManager$" "$work/map.txt" || fail "the map did not come back after the town screen"
+}
 
-# The world tool's building catalogue of the same town.
-town=$(sed -n 's/^town=\([0-9]*\) .*/\1/p' "$work/town800.txt")
-[ -n "$town" ] || fail "no town id in the dump"
-"$tool" buildable "$work/start.gm1" --town "$town" > "$work/buildable.txt" 2>&1 || fail "buildable: $(cat "$work/buildable.txt")"
-for key in usable buildable affordable; do
-  grep -q "^$key=" "$work/buildable.txt" || fail "no $key= line: $(cat "$work/buildable.txt")"
-done
-list() { sed -n "s/^$1=//p" "$work/buildable.txt" | tr ',' '\n' | sed '/^$/d' | sort; }
-[ -n "$(list buildable)" ] || fail "a new town can build nothing"
-[ -z "$(comm -12 <(list usable) <(list buildable))" ] || fail "a building both usable and buildable"
-[ -z "$(comm -13 <(list buildable) <(list affordable))" ] || fail "affordable beyond the buildable set"
-"$tool" buildable "$work/start.gm1" --town 99 > /dev/null 2>&1 && fail "buildable took a town that is not there"
-
-# Refusals: no opener for the name, no --open, no save.
-"$screens" "$work/x" --save "$work/start.gm1" --open nothing:1 > /dev/null 2>&1
-[ $? = 2 ] || fail "an unknown WHAT was not refused with 2"
-"$screens" "$work/x" --save "$work/start.gm1" > /dev/null 2>&1
-[ $? = 2 ] || fail "a run without --open was not refused with 2"
-
+declare -F "group_$group" > /dev/null || fail "no such group"
+"group_$group"
 if [ -n "${ARDENT_SCREENS_KEEP:-}" ]; then
   mkdir -p "$ARDENT_SCREENS_KEEP" && cp "$work"/*.png "$work"/*.txt "$ARDENT_SCREENS_KEEP"/
 fi

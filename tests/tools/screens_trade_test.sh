@@ -8,8 +8,8 @@
 # artifact held, the control arrow, each 800 and 1066 wide) are compared with their references in
 # tests/pictures (ardent_pictures check); one that differs is written, with its reference and the
 # difference, into the failures folder. The windows of one width open in turn in one program start
-# (screens_run.sh), each on its saved game loaded afresh; a width, or the refusals, to a ctest entry (the
-# functions group_<Name>):
+# (screens_run.sh), each on its saved game loaded afresh; a few windows of a width, or the refusals, to a
+# ctest entry (the functions group_<Name>):
 #
 #   screens_trade_test.sh <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references>
 #                         <failures> <group>
@@ -39,9 +39,10 @@ unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 "$tool" fixture Amberfield "$work/Amberfield.z8m" > "$work/newgame.log" 2>&1 &&
   "$tool" newgame "$work/Amberfield.z8m" --seed 3 --out "$work/new.gm1" >> "$work/newgame.log" 2>&1 ||
   fail "newgame: $(tail -3 "$work/newgame.log")"
-# Player 0's two heroes, and a hero of player 1.
-mine=($("$tool" dump "$work/new.gm1" | sed -n 's/^hero_state \([0-9]*\) owner=0 .*/\1/p'))
-theirs=$("$tool" dump "$work/new.gm1" | sed -n 's/^hero_state \([0-9]*\) owner=1 .*/\1/p' | head -1)
+# Player 0's two heroes, and a hero of player 1, from one dump of the game.
+"$tool" dump "$work/new.gm1" > "$work/new.txt" 2>&1 || fail "dump: $(tail -3 "$work/new.txt")"
+mine=($(sed -n 's/^hero_state \([0-9]*\) owner=0 .*/\1/p' "$work/new.txt"))
+theirs=$(sed -n 's/^hero_state \([0-9]*\) owner=1 .*/\1/p' "$work/new.txt" | head -1)
 [ "${#mine[@]}" -ge 2 ] && [ -n "$theirs" ] || fail "the new game has no two heroes of player 0 and one of player 1"
 h=${mine[0]} h2=${mine[1]}
 # H carries one stack of kind 2, H2 one of kind 4; the second save gives H a second stack and a dressed doll.
@@ -65,15 +66,9 @@ check_pictures() {  # width names
 group_At800() {
   # H's only stack pressed, then H2's empty slot 6: refused, with no text; both heroes as they were.
   # With two stacks the same presses move it; the selected stack is framed before the second press.
-  # A worn artifact (the helmet's slot 0 at 174, 180) taken onto the cursor: H2's fitting slot 0 marked;
-  # put down on H2's empty helmet slot, H2 wears it and nothing is held. Another player's hero: the arrow
-  # says who may act.
   screens_run 800 refused "trade:$h,$h2" one.gm1 "wait 100\nsettle\ndump $work/before.txt\nclick 85 147\nclick 719 147\nmove 400 80\nwait 100\n" \
     trade_selected_800 "trade:$h,$h2" two.gm1 "click 85 147\nmove 400 80\nwait 100\n" \
-    moved "trade:$h,$h2" two.gm1 "click 85 147\nclick 719 147\nwait 100\n" \
-    trade_held_800 "trade:$h,$h2" two.gm1 "click 196 202\nmove 630 300\nwait 100\n" \
-    given "trade:$h,$h2" two.gm1 "click 196 202\nclick 628 202\nwait 100\n" \
-    trade_arrow_800 "trade:$h,$theirs" two.gm1 "move 400 80\nwait 100\n"
+    moved "trade:$h,$h2" two.gm1 "click 85 147\nclick 719 147\nwait 100\n"
   dump=$work/refused.txt
   grep -q "^widget=0 x=0 y=0 w=800 h=600 " "$dump" || fail "the screen's place: $(grep '^widget=0 ' "$dump" | head -1)"
   grep -qx "army=0 slot=0 kind=2 count=10" "$dump" || fail "H's stack moved: $(grep '^army=0' "$dump")"
@@ -84,6 +79,16 @@ group_At800() {
   grep -q "^sent=" "$dump" && fail "a local trade sent a message"
   grep -qx "army=0 slot=0 kind=-1 count=0" "$work/moved.txt" && grep -qx "army=1 slot=6 kind=2 count=10" "$work/moved.txt" ||
     fail "the stack of two did not move: $(grep '^army=' "$work/moved.txt")"
+  check_pictures 800 selected
+}
+
+group_At800Artifacts() {
+  # A worn artifact (the helmet's slot 0 at 174, 180) taken onto the cursor: H2's fitting slot 0 marked;
+  # put down on H2's empty helmet slot, H2 wears it and nothing is held. Another player's hero: the arrow
+  # says who may act.
+  screens_run 800 trade_held_800 "trade:$h,$h2" two.gm1 "click 196 202\nmove 630 300\nwait 100\n" \
+    given "trade:$h,$h2" two.gm1 "click 196 202\nclick 628 202\nwait 100\n" \
+    trade_arrow_800 "trade:$h,$theirs" two.gm1 "move 400 80\nwait 100\n"
   grep -q "^widget=45 .* frame=127" "$work/trade_held_800.txt" ||
     fail "H2's fitting slot 0 not marked at 800: $(grep '^widget=45 ' "$work/trade_held_800.txt")"
   grep -q "^worn=0 slot=0 " "$work/trade_held_800.txt" && fail "the helmet is still worn while held"
@@ -91,20 +96,24 @@ group_At800() {
     fail "the helmet did not go to H2: $(grep '^worn=' "$work/given.txt")"
   grep -q "^widget=0 x=366 y=250 w=67 h=271 " "$work/trade_arrow_800.txt" ||
     fail "no arrow: $(grep '^widget=0 ' "$work/trade_arrow_800.txt")"
-  check_pictures 800 selected held arrow
+  check_pictures 800 held arrow
 }
 
 group_At1066() {
-  # The selected stack, the held artifact and the arrow with the screen moved right by (1066 - 800) / 2.
+  # The selected stack and the held artifact with the screen moved right by (1066 - 800) / 2.
   screens_run 1066 trade_selected_1066 "trade:$h,$h2" two.gm1 "click 85 147\nmove 400 80\nwait 100\n" \
-    trade_held_1066 "trade:$h,$h2" two.gm1 "click 196 202\nmove 630 300\nwait 100\n" \
-    trade_arrow_1066 "trade:$h,$theirs" two.gm1 "move 400 80\nwait 100\n"
+    trade_held_1066 "trade:$h,$h2" two.gm1 "click 196 202\nmove 630 300\nwait 100\n"
   grep -q "^widget=0 x=133 y=0 w=800 h=600 " "$work/trade_selected_1066.txt" ||
     fail "the screen moved right by (1066 - 800) / 2"
   grep -q "^widget=45 .* frame=127" "$work/trade_held_1066.txt" ||
     fail "H2's fitting slot 0 not marked at 1066: $(grep '^widget=45 ' "$work/trade_held_1066.txt")"
+  check_pictures 1066 selected held
+}
+
+group_At1066Arrow() {
+  screens_run 1066 trade_arrow_1066 "trade:$h,$theirs" two.gm1 "move 400 80\nwait 100\n"
   grep -q "^widget=0 x=499 y=250 " "$work/trade_arrow_1066.txt" || fail "the arrow did not move right by 133"
-  check_pictures 1066 selected held arrow
+  check_pictures 1066 arrow
 }
 
 group_Refusals() {

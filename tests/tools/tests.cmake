@@ -72,26 +72,26 @@ add_test(NAME Tools.NetCaptureReplaysAWalkOnAnotherMachine
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/netcapture_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
           $<TARGET_FILE:worldtool>)
 # The screens tool: a town screen opened, pictured and dumped at two widths, the same screen reached from
-# the map's town list, and the world tool's building catalogue of the town.
-add_test(NAME Tools.ScreensOpensATownScreen
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
-          $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensATownScreen)
-# The screens tool's creature window: a kind and an army slot opened on a new game's first turn.
-add_test(NAME Tools.ScreensOpensTheCreatureWindow
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_creature_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
-          $<TARGET_FILE:worldtool>)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheCreatureWindow)
+# the map's town list, and the world tool's building catalogue of the town; a width, or the map's way in,
+# to an entry.
+ardent_add_script_groups(Tools.ScreensOpensATownScreen ${CMAKE_CURRENT_LIST_DIR}/screens_test.sh
+  ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
+# The screens tool's creature window: a kind and an army slot opened on a new game's first turn; each to
+# an entry.
+ardent_add_script_groups(Tools.ScreensOpensTheCreatureWindow ${CMAKE_CURRENT_LIST_DIR}/screens_creature_test.sh
+  ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The screens tool's hero screen and level-up window: opened on a new game's first turn, the level-up
 # window closed by the script with its choice reported, pictured at two widths against references; a
-# window to an entry.
+# window at a width, or the level-up window's refused openers, to an entry.
 ardent_add_script_groups(Tools.ScreensOpensTheHero ${CMAKE_CURRENT_LIST_DIR}/screens_hero_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/hero)
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The screens tool's trade screen: a refused move and a move, a held artifact given, the control arrow,
-# pictured at two widths against references; a width's windows (one program start) or the refusals to an
-# entry.
+# pictured at two widths against references; a few windows of a width (one program start) or the refusals
+# to an entry.
 ardent_add_script_groups(Tools.ScreensTrade ${CMAKE_CURRENT_LIST_DIR}/screens_trade_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/trade)
@@ -102,12 +102,12 @@ ardent_add_script_groups(Tools.ScreensOpensRecruitmentAndTheCastle ${CMAKE_CURRE
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The build menu, the buy-building dialog and the mage guild through the screens tool, and the world
-# tool's menu and buy rule on the same town.
-add_test(NAME Tools.ScreensOpensTheTownsConstructionWindows
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/townwindows_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
-          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
-          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheTownsConstructionWindows)
+# tool's menu and buy rule on the same town; a width's windows to an entry.
+ardent_add_script_groups(Tools.ScreensOpensTheTownsConstructionWindows
+  ${CMAKE_CURRENT_LIST_DIR}/townwindows_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
+  $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+  ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The screens tool's altar, skeleton transformer and hill fort on a new game's first hero, each closed by
 # Escape with the hero dumped as it left him; the world tool's hill fort and altar rules; the windows at
 # each width, and the rules with the refused openers, an entry each.
@@ -149,8 +149,8 @@ add_test(NAME Tools.ScreensPressesTheTownsBuildings
           $<TARGET_FILE:worldtool>)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensPressesTheTownsBuildings)
 # The kingdom overview through the screens tool: both pages at two widths, the paging keys, a town's
-# portrait that the map opens and a hero's portrait that opens the hero screen; a width's windows (one
-# program start) to an entry.
+# portrait that the map opens and a hero's portrait that opens the hero screen; a few windows of a width
+# (one program start) to an entry.
 ardent_add_script_groups(Tools.ScreensOpensTheKingdomOverview ${CMAKE_CURRENT_LIST_DIR}/screens_kingdom_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/kingdom)
@@ -294,13 +294,21 @@ foreach(window HD SD)
   set_property(TEST ${week}AgainEnd APPEND PROPERTY FIXTURES_REQUIRED ${week}Again)
 endforeach()
 ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay Tools.EndToEnd04NetworkDrop)
-# The recruitment and castle windows' pictures (800 and 1066 wide) against their references.
-add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferences
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/recruit_pictures.sh $<TARGET_FILE:ardent_tests>
-          $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
-          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/recruit)
-set_tests_properties(Tools.RecruitAndCastlePicturesMatchTheirReferences PROPERTIES
-  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+# The window tests that take the pictures below start the program on the sample data set: they copy the
+# one the fixture writes, as the test program's own entries do, instead of writing a set of their own (a
+# write took 130 s of CPU on a loaded machine, beside one entry's own few seconds).
+set(ARDENT_PICTURE_TESTS_ENVIRONMENT
+  "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1;ARDENT_SAMPLE_SET=${ARDENT_SAMPLE_SET}")
+# The recruitment and castle windows' pictures (800 and 1066 wide) against their references, a width to an
+# entry.
+foreach(width 800 1066)
+  add_test(NAME Tools.RecruitAndCastlePicturesMatchTheirReferencesAt${width}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/recruit_pictures.sh $<TARGET_FILE:ardent_tests>
+            $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+            ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/recruit ${width})
+  set_tests_properties(Tools.RecruitAndCastlePicturesMatchTheirReferencesAt${width} PROPERTIES
+    ENVIRONMENT "${ARDENT_PICTURE_TESTS_ENVIRONMENT}" FIXTURES_REQUIRED ArdentSampleSet)
+endforeach()
 # The town screen's target frames and the garrison and join windows' pictures (800 and 1066 wide) against
 # their references.
 add_test(NAME Tools.TownCommandPicturesMatchTheirReferences
@@ -308,7 +316,7 @@ add_test(NAME Tools.TownCommandPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/towncommands)
 set_tests_properties(Tools.TownCommandPicturesMatchTheirReferences PROPERTIES
-  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+  ENVIRONMENT "${ARDENT_PICTURE_TESTS_ENVIRONMENT}" FIXTURES_REQUIRED ArdentSampleSet)
 # The construction cross-fade half-way and the town gate with ten towns (800 and 1066 wide) against their
 # references.
 add_test(NAME Tools.BuildingPressPicturesMatchTheirReferences
@@ -316,7 +324,7 @@ add_test(NAME Tools.BuildingPressPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/buildingpress)
 set_tests_properties(Tools.BuildingPressPicturesMatchTheirReferences PROPERTIES
-  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+  ENVIRONMENT "${ARDENT_PICTURE_TESTS_ENVIRONMENT}" FIXTURES_REQUIRED ArdentSampleSet)
 # The altar's, the transformer's, the university's and the hill fort's pictures (800 and 1066 wide)
 # against their references.
 add_test(NAME Tools.AltarWindowPicturesMatchTheirReferences
@@ -324,14 +332,14 @@ add_test(NAME Tools.AltarWindowPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/altar)
 set_tests_properties(Tools.AltarWindowPicturesMatchTheirReferences PROPERTIES
-  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+  ENVIRONMENT "${ARDENT_PICTURE_TESTS_ENVIRONMENT}" FIXTURES_REQUIRED ArdentSampleSet)
 # The marketplace's five windows (800 and 1066 wide) against their references.
 add_test(NAME Tools.MarketWindowPicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/market_pictures.sh $<TARGET_FILE:ardent_tests>
           $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/market)
 set_tests_properties(Tools.MarketWindowPicturesMatchTheirReferences PROPERTIES
-  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+  ENVIRONMENT "${ARDENT_PICTURE_TESTS_ENVIRONMENT}" FIXTURES_REQUIRED ArdentSampleSet)
 # Three machines of a network game, each a process with its own HOME over the loopback: set up by hosting
 # and joining, a departed turn owner rolled back by the seat before it, a player put out told.
 add_test(NAME Tools.NetworkGameSetUpDropAndElimination
