@@ -39,10 +39,10 @@ constexpr int32_t kScreenWidth = 1024;
 constexpr char kSendName[] = "rmtq7zsc.bin";
 constexpr char kReceiveName[] = "rmtq7zrc.bin";
 
-Bytes RandomBytes(size_t size, uint32_t seed) {
+Bytes CompressibleBytes(size_t size, uint32_t seed) {
   std::mt19937 engine(seed);
   Bytes bytes(size);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(engine() % 7);  // compressible, like a saved game
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(engine() % 7);  // like a saved game
   return bytes;
 }
 
@@ -666,7 +666,7 @@ class GameTransferReceiveTest : public GameTransferTest {
 
 TEST_F(GameTransferReceiveTest, ReassemblesTheFileAndAcknowledges) {
   // 31 chunks: the receiver acknowledges chunks 0 and 30.
-  FakeSender sender(3, 7, RandomBytes(31 * 2020 - 5, 11));
+  FakeSender sender(3, 7, CompressibleBytes(31 * 2020 - 5, 11));
   link().AddPeer(sender);
   sender.Start(link());
   gScene.adventureActive = true;
@@ -703,7 +703,7 @@ TEST_F(GameTransferReceiveTest, ReassemblesTheFileAndAcknowledges) {
 // In the lobby the dialog shows and hides; only terrain themes are played again; in the game a current
 // player who is out of the game passes the turn on.
 TEST_F(GameTransferReceiveTest, LobbyDialogMusicAndTheTurnOfAnEliminatedPlayer) {
-  FakeSender sender(3, 7, RandomBytes(100, 12));
+  FakeSender sender(3, 7, CompressibleBytes(100, 12));
   link().AddPeer(sender);
   sender.Start(link());
   gScene.musicTrack = 12;
@@ -714,7 +714,7 @@ TEST_F(GameTransferReceiveTest, LobbyDialogMusicAndTheTurnOfAnEliminatedPlayer) 
   EXPECT_TRUE(gRecorder.Named("nextPlayer").empty());
 
   NewLink();
-  FakeSender again(3, 7, RandomBytes(100, 13));
+  FakeSender again(3, 7, CompressibleBytes(100, 13));
   link().AddPeer(again);
   again.Start(link());
   game->eliminated[0] = 1;
@@ -729,7 +729,7 @@ TEST_F(GameTransferReceiveTest, LobbyDialogMusicAndTheTurnOfAnEliminatedPlayer) 
 // Chunks lost on the way are asked for exactly, at message 1003, and the file is complete when the last
 // of them arrives; chunks that come after a request are not acknowledged one by one.
 TEST_F(GameTransferReceiveTest, AsksForExactlyTheLostChunks) {
-  FakeSender sender(3, 7, RandomBytes(35 * 2020, 14));
+  FakeSender sender(3, 7, CompressibleBytes(35 * 2020, 14));
   sender.lose = {0, 5};
   link().AddPeer(sender);
   sender.Start(link());
@@ -742,7 +742,7 @@ TEST_F(GameTransferReceiveTest, AsksForExactlyTheLostChunks) {
 
 // A receiver that has every chunk before 1003 answers 1081 at 1003.
 TEST_F(GameTransferReceiveTest, AnswersAtTheControlMessageWhenNothingIsMissing) {
-  FakeSender sender(3, 7, RandomBytes(2020, 15));
+  FakeSender sender(3, 7, CompressibleBytes(2020, 15));
   link().AddPeer(sender);
   sender.Start(link(), false);
   bool controlSent = false;
@@ -760,7 +760,7 @@ TEST_F(GameTransferReceiveTest, AnswersAtTheControlMessageWhenNothingIsMissing) 
 // shorter or longer than their place, with a size field the bytes do not match. None of them reaches the
 // file (it completes at the first try, with no chunk asked for again).
 TEST_F(GameTransferReceiveTest, RefusesChunksThatDoNotFitTheFile) {
-  FakeSender sender(3, 7, RandomBytes(3 * 2020 + 10, 16));
+  FakeSender sender(3, 7, CompressibleBytes(3 * 2020 + 10, 16));
   link().AddPeer(sender);
   sender.Start(link(), false);
   const Bytes junk(2020, 0xEE);
@@ -789,7 +789,7 @@ TEST_F(GameTransferReceiveTest, RefusesChunksThatDoNotFitTheFile) {
 
 // A file that does not match its CRC-32 is asked for whole once more; a second mismatch gives up.
 TEST_F(GameTransferReceiveTest, ChecksTheFileAgainstItsCrc) {
-  FakeSender sender(3, 7, RandomBytes(3 * 2020, 17));
+  FakeSender sender(3, 7, CompressibleBytes(3 * 2020, 17));
   sender.corrupt = {1};
   link().AddPeer(sender);
   sender.Start(link());
@@ -800,7 +800,7 @@ TEST_F(GameTransferReceiveTest, ChecksTheFileAgainstItsCrc) {
 
   NewLink();
   std::remove(PrefFilePath(kReceiveName).c_str());
-  FakeSender wrong(3, 7, RandomBytes(3 * 2020, 18));
+  FakeSender wrong(3, 7, CompressibleBytes(3 * 2020, 18));
   link().AddPeer(wrong);
   wrong.Start(link());
   gRecorder.calls.clear();
@@ -815,7 +815,7 @@ TEST_F(GameTransferReceiveTest, ChecksTheFileAgainstItsCrc) {
 // After 30 silent seconds the player is asked (text 15); Yes asks the sender for the missing chunks, and
 // the file is complete only once message 1003 has come too, with the week and month events.
 TEST_F(GameTransferReceiveTest, SilenceAsksThenRequestsTheMissingChunks) {
-  FakeSender sender(3, 7, RandomBytes(3 * 2020, 19));
+  FakeSender sender(3, 7, CompressibleBytes(3 * 2020, 19));
   sender.lose = {1};
   link().AddPeer(sender);
   sender.Start(link(), false);
@@ -911,7 +911,7 @@ TEST_F(GameTransferReceiveTest, RefusesSizesNoSaveCanHave) {
 }
 
 TEST_F(GameTransferReceiveTest, RebuildsTheFileFromADelta) {
-  const Bytes base = RandomBytes(20000, 20);
+  const Bytes base = CompressibleBytes(20000, 20);
   Bytes next = base;
   next.insert(next.begin() + 5000, {1, 2, 3, 4, 5});
   WriteBytes(PrefFilePath("data/orig.dat"), base);
@@ -931,7 +931,7 @@ TEST_F(GameTransferReceiveTest, RebuildsTheFileFromADelta) {
 // sender's (the seal does not match), corrupt records, and a well-formed control message whose delta
 // size cuts the delta short.
 TEST_F(GameTransferReceiveTest, ADeltaThatCannotBeRebuiltGivesTheTransferUp) {
-  const Bytes base = RandomBytes(3000, 21);
+  const Bytes base = CompressibleBytes(3000, 21);
   Bytes next = base;
   next[100] ^= 0x55;
   Bytes sealed = DeltaEncode(base.data(), base.size(), next.data(), next.size());
@@ -987,7 +987,7 @@ TEST_F(GameTransferReceiveTest, ADeltaThatCannotBeRebuiltGivesTheTransferUp) {
 // Chunks that come again after the file is whole (the control message overtook them) end with the
 // transfer: none is left waiting for the adventure map's handler.
 TEST_F(GameTransferReceiveTest, ChunksComingAfterTheWholeFileAreDrained) {
-  FakeSender sender(3, 7, RandomBytes(3 * 2020, 17));
+  FakeSender sender(3, 7, CompressibleBytes(3 * 2020, 17));
   link().AddPeer(sender);
   sender.Start(link());
   sender.SendChunk(link(), 1);
