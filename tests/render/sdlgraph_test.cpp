@@ -238,7 +238,11 @@ TEST_F(ScreenLayer, TheWindowIsPresentedFromTheFirstPictureAndABlackClearOverBla
   };
   const Step steps[] = {
       {"the new screen's black", [] {}, 0, 0},
-      {"the cursor alone", [] { vorlix_setMouseCursor({0, 0, 8, 8}, {10, 10, 8, 8}); }, 0, 0},
+      {"the cursor alone",
+       [] {
+         vorlix_setMouseCursor({0, 0, 8, 8}, {10, 10, 8, 8});
+       },
+       0, 0},
       {"a clear over the black", [] { vorlix_clearScreen(); }, 0, 0},
       {"the first picture",
        [] {
@@ -249,7 +253,11 @@ TEST_F(ScreenLayer, TheWindowIsPresentedFromTheFirstPictureAndABlackClearOverBla
       {"nothing new", [] {}, 1, kRed},
       {"a clear over the picture", [] { vorlix_clearScreen(); }, 2, kBlack},
       {"a clear over that black", [] { vorlix_clearScreen(); }, 2, kBlack},
-      {"a push of black onto black", [] { UpdateScreenRect({0, 0, 800, 600}); }, 3, kBlack},
+      {"a push of black onto black",
+       [] {
+         UpdateScreenRect({0, 0, 800, 600});
+       },
+       3, kBlack},
   };
   for (const Step& step : steps) {
     step.act();
@@ -280,9 +288,9 @@ TEST_F(ScreenLayer, AnUncoveredOrResizedWindowIsPresentedAgain) {
   const struct {
     Uint8 event;
     bool presents;
-  } cases[] = {{SDL_WINDOWEVENT_EXPOSED, true},      {SDL_WINDOWEVENT_SHOWN, true},
-               {SDL_WINDOWEVENT_RESTORED, true},     {SDL_WINDOWEVENT_SIZE_CHANGED, true},
-               {SDL_WINDOWEVENT_MOVED, false},       {SDL_WINDOWEVENT_FOCUS_LOST, false}};
+  } cases[] = {{SDL_WINDOWEVENT_EXPOSED, true},  {SDL_WINDOWEVENT_SHOWN, true},
+               {SDL_WINDOWEVENT_RESTORED, true}, {SDL_WINDOWEVENT_SIZE_CHANGED, true},
+               {SDL_WINDOWEVENT_MOVED, false},   {SDL_WINDOWEVENT_FOCUS_LOST, false}};
   for (const auto& c : cases) {
     const unsigned before = vorlix_presentedFrameCount();
     vorlix_handleTimerEvent(WindowEvent(c.event));
