@@ -68,6 +68,12 @@ std::atomic<int> gSwitchLength{kSwitchFrames};
 std::atomic<bool> gPresentStopped{false};
 std::atomic<bool> gScreenChanged{true};
 std::atomic<unsigned> gFramesPresented{0};
+// What is pushed to be presented (the display surface, vorlix_screenTextureHD) is all black, the cursor
+// aside, as the screen is made and as vorlix_clearScreen leaves it: pushing black onto it changes nothing.
+// Written by the game thread's pushes, read by the present step.
+std::atomic<bool> gPictureBlack{true};
+// Nothing has been presented to the window since it was made: it shows no picture of the game yet.
+std::atomic<bool> gWindowShowsNothing{true};
 
 // The video overlay; written and read under the renderer lock.
 struct VideoOverlay {
@@ -197,14 +203,22 @@ void WaitForSwitchFrames(int frames) {
   while (gSwitchFramesPresented < frames) SDL_Delay(33);
 }
 
-// Whether the next present has anything to show.
-bool PresentWanted() {
-  return gScreenChanged || gSwitching || gScreenshotAsked;
+// A window that has shown nothing yet looks as it would with the black picture: until the game pushes
+// something else (or a video frame shows), a present would cost a full copy for a picture nobody sees
+// differ. The cursor alone is no picture of the game; it comes with the first one as it is then.
+bool BlackBeforeTheFirstPicture() {
+  return gWindowShowsNothing && gPictureBlack && !gOverlayShown;
 }
 
-void AppendScreenRect(const SDL_Rect& rect) {
+// Whether the next present has anything to show.
+bool PresentWanted() {
+  return (gScreenChanged && !BlackBeforeTheFirstPicture()) || gSwitching || gScreenshotAsked;
+}
+
+// Queues a pushed rectangle; changed says that it changed what is presented.
+void AppendScreenRect(const SDL_Rect& rect, bool changed = true) {
   if (gQueueCount < SCREEN_RECT_QUEUE_SIZE) gQueue[gQueueCount++] = rect;
-  gScreenChanged = true;
+  if (changed) gScreenChanged = true;
 }
 
 }  // namespace
@@ -366,7 +380,6 @@ void InitGraphics() {
   VORLIX_ASSERT_TEXT(renderer->setDrawColor(0, 0, 0, 255) == 0,
                      "SDL_SetRenderDrawColor(vorlix_renderer, 0, 0, 0, 255) == 0");
   VORLIX_ASSERT_TEXT(renderer->clear() == 0, "SDL_RenderClear(vorlix_renderer) == 0");
-  renderer->present();
   ResourceManager::SetPixelFormat(vorlix_displaySurface->format->Rmask, vorlix_displaySurface->format->Gmask,
                                   vorlix_displaySurface->format->Bmask);
   // The HD assets take the renderer lock themselves.
@@ -390,6 +403,9 @@ void InitGraphics() {
 
   InitMouseSurfaces();
   gGraphicsInitialized = true;
+  // The window is presented once the game pushes a picture: black, as both pictures are now, needs none.
+  gPictureBlack = true;
+  gWindowShowsNothing = true;
   gScreenChanged = true;
 }
 
@@ -495,12 +511,13 @@ void vorlix_presentFrame() {
     gScreenshotAsked = false;
   }
   const bool switching = gSwitching;
-  // Cleared before drawing: a change made meanwhile shows in the next frame.
-  const bool changed = gScreenChanged.exchange(false);
-  if (!changed && !switching && screenshot.empty()) {
+  if (!switching && screenshot.empty() && (!gScreenChanged || BlackBeforeTheFirstPicture())) {
     vorlix_unlockRenderer();
     return;
   }
+  // Cleared before drawing: a change made meanwhile shows in the next frame.
+  gScreenChanged = false;
+  gWindowShowsNothing = false;
   Vorlix__Renderer* renderer = vorlix_renderer;
   // The renderer's copies change the current program: the present hands the context back with the
   // program it found, which the game thread's draws keep current between them (vorlix_shader.h).
@@ -633,6 +650,8 @@ void vorlix_setMouseCursor(const SDL_Rect& source, const SDL_Rect& destination) 
   gCursorSource = source;
   gCursorDestination = destination;
   vorlix_mouseTexture = MouseSurfaceTex;
+  // Always a change: the cursor's image in MouseSurfaceTex may have been drawn anew under the same
+  // rectangles.
   gScreenChanged = true;
 }
 
@@ -664,7 +683,11 @@ void CopySurfaceRect16(SDL_Surface* src, int srcX, int srcY, SDL_Surface* dst, i
   }
 }
 
-void UpdateScreenRect(const ScreenRect& rect) {
+namespace {
+
+// UpdateScreenRect's push; cleared says the rectangle is the whole screen just filled black, so that the
+// pushed picture stays black and, when it was black already, the present has nothing new to show.
+void PushScreenRect(const ScreenRect& rect, bool cleared) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
   // While the game is paused nothing reaches the screen: the system-event step runs (it is what sees the
   // resume) every 30 ms until then.
@@ -687,12 +710,12 @@ void UpdateScreenRect(const ScreenRect& rect) {
 
   // The display surface is what the present step reads: it changes only under the renderer lock.
   vorlix_lockRenderer();
+  bool drawn = false;
   if (overlapsCursor) {
     const SDL_Rect isectRect = {isect.left, isect.top, isect.right - isect.left, isect.bottom - isect.top};
     const int localX = isect.left - cursorRect.left, localY = isect.top - cursorRect.top;
     // The screen under the cursor changed: so does the background the cursor saves.
     CopyClipped16(vorlix_screenSurface, isectRect, vorlix_cursorBackgroundSurface, localX, localY);
-    bool drawn = false;
     if (gCursor->IsCursorDrawn()) {
       SDL_LockSurface(vorlix_screenSurface);
       gCursor->DrawCursor(vorlix_screenSurface, isect);
@@ -710,9 +733,24 @@ void UpdateScreenRect(const ScreenRect& rect) {
     CopySurfaceRect16(vorlix_screenSurface, left, top, vorlix_displaySurface, left, top, w, h);
     CopyBackbufferToScreenHD(left, top, w, h);
   }
+  // Black onto black leaves the picture as it was, unless the software cursor went into the display.
+  const bool unchanged = cleared && gPictureBlack && !drawn;
+  gPictureBlack = cleared;
   vorlix_unlockRenderer();
   std::lock_guard<std::mutex> lock(gQueueMutex);
-  AppendScreenRect(SDL_Rect{left, top, w, h});
+  AppendScreenRect(SDL_Rect{left, top, w, h}, !unchanged);
+}
+
+}  // namespace
+
+void UpdateScreenRect(const ScreenRect& rect) {
+  PushScreenRect(rect, false);
+}
+
+void vorlix_clearScreen() {
+  const int width = vorlix_getEnlargedWidth();
+  screenBitmap->FillRect(0, 0, width, ORIGINAL_SCREEN_HEIGHT, 0);
+  PushScreenRect(ScreenRect{0, 0, width, ORIGINAL_SCREEN_HEIGHT}, true);
 }
 
 void QueueScreenRects(const SDL_Rect& rect, bool presentNow) {

@@ -17,9 +17,10 @@
 //   lock; the HD cursor rectangles under a lock of their own.
 // - The rectangle queue has its own mutex, always taken before the renderer lock, never after:
 //   QueueScreenRects presents while holding it, so its callers must not hold the renderer lock.
-// - vorlix_presentFrame runs on the timer thread (and from QueueScreenRects and the window manager on
-//   the game thread); it takes the renderer lock itself and presents only when something new was drawn
-//   (or a switch animation runs). Everything else here is game-thread only.
+// - vorlix_presentFrame runs on the timer thread (and from QueueScreenRects and the autopilot's screenshot
+//   on the game thread); it takes the renderer lock itself and presents only when something new was
+//   pushed (or a switch animation runs), never the black picture the window would show without one.
+//   Everything else here is game-thread only.
 #pragma once
 
 #include <SDL.h>
@@ -136,7 +137,8 @@ SDL_mutex* vorlix_rendererMutex();
 
 // --- Present --------------------------------------------------------------------------------------
 
-// Presents one frame when something new was drawn, a switch runs or a screenshot is asked for. On
+// Presents one frame when something new was drawn, a switch runs or a screenshot is asked for; before the
+// window's first frame, not while what would be presented is the black of a new screen. On
 // another thread than the game thread it first asks for the GL context; when the game thread does not
 // let it go in time, this tick presents nothing. Callers must not hold the renderer lock. The GL state
 // is left as the present found it.
@@ -208,6 +210,10 @@ void vorlix_clearScreenCursor(ScreenCursor* cursor);
 // with the software cursor composited into the display surface, the HD rectangle of backbufferTex
 // into vorlix_screenTextureHD. An empty rectangle does nothing. Game thread, renderer lock not held.
 void UpdateScreenRect(const ScreenRect& rect);
+// Fills the game's screen black (both pictures) and pushes it whole as UpdateScreenRect does. While what is
+// pushed is black already (as the screen was made, or by the last clear with nothing pushed since), the
+// present has nothing new to show. Game thread, renderer lock not held.
+void vorlix_clearScreen();
 // Copies a rectangle between two 16-bit surfaces; no clipping (the caller keeps it inside both).
 void CopySurfaceRect16(SDL_Surface* src, int srcX, int srcY, SDL_Surface* dst, int dstX, int dstY, int w,
                        int h);

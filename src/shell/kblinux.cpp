@@ -134,6 +134,12 @@ void vorlix_handleTimerEvent(const SDL_Event& event) {
         vorlix_enterPause();
       else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
         gFullRedraw = true;
+      // The window keeps no copy of its picture (one buffer): what was uncovered, resized or shown
+      // again is presented again, although the game drew nothing new.
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        vorlix_markScreenChanged();
       break;
     case SDL_KEYDOWN:
       HandleKeyDown(event);

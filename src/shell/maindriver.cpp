@@ -109,9 +109,7 @@ void StartGameMain() {
   gChatSoundChannel = -1;
   gChatLogSound = PlayChatLogSound;
 
-  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
-  screen->FillRect(0, 0, vorlix_getEnlargedWidth(), kScreenHeight, 0);
-  gpWindowManager->UpdateScreenRegion(0, 0, vorlix_getEnlargedWidth(), kScreenHeight);
+  gpWindowManager->ClearScreen();
 
   {
     StartupPhaseTimer logos(STARTUP_LOGOS);

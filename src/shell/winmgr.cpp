@@ -2,6 +2,7 @@
 // screen. The back buffer's own drawing (opening, saved regions, cross-fade, fades) is winmgr_screen.cpp.
 #include "shell/winmgr.h"
 
+#include "render/bitmap16.h"
 #include "render/renderhooks.h"
 #include "render/sdlgraph.h"
 #include "shell/eventmessage.h"
@@ -265,6 +266,14 @@ void heroWindowManager::WaitForClick(heroWindow* window) {
 // --- Screen updates -------------------------------------------------------------------------------------
 
 void heroWindowManager::UpdateScreenRegion(int32_t x, int32_t y, int32_t width, int32_t height) {
+  PushScreenRegion(x, y, width, height, false);
+}
+
+void heroWindowManager::ClearScreen() {
+  PushScreenRegion(0, 0, vorlix_getEnlargedWidth(), ORIGINAL_SCREEN_HEIGHT, true);
+}
+
+void heroWindowManager::PushScreenRegion(int32_t x, int32_t y, int32_t width, int32_t height, bool cleared) {
   if (gbFullRedrawPending) {
     x = 0;
     y = 0;
@@ -272,7 +281,11 @@ void heroWindowManager::UpdateScreenRegion(int32_t x, int32_t y, int32_t width, 
     height = ORIGINAL_SCREEN_HEIGHT;
     gbFullRedrawPending = false;
   }
-  if (screenHeld) return;
+  if (screenHeld) {
+    // The back buffer is black all the same, for when the screen is let go.
+    if (cleared && screenBitmap) screenBitmap->FillRect(0, 0, width, height, 0);
+    return;
+  }
   RunIdleTick();
   const int64_t screenWidth = vorlix_getEnlargedWidth();
   // A negative corner moves to 0 with the size kept: the push covers at least what was asked.
@@ -280,7 +293,11 @@ void heroWindowManager::UpdateScreenRegion(int32_t x, int32_t y, int32_t width, 
   if (y < 0) y = 0;
   if (int64_t{x} + width > screenWidth) width = static_cast<int32_t>(screenWidth - x);
   if (int64_t{y} + height > ORIGINAL_SCREEN_HEIGHT) height = ORIGINAL_SCREEN_HEIGHT - y;
-  RefreshScreenArea(x, y, width, height);
+  if (cleared) {
+    vorlix_clearScreen();
+  } else {
+    RefreshScreenArea(x, y, width, height);
+  }
   RunIdleTick();
 }
 

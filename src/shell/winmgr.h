@@ -75,6 +75,9 @@ class heroWindowManager : public baseManager {
   // Pushes a rectangle of the back buffer to the presented screen (the whole screen when a full redraw is
   // pending; nothing while the screen is held), kept inside the screen.
   void UpdateScreenRegion(int32_t x, int32_t y, int32_t width, int32_t height);
+  // Fills the back buffer black and pushes it whole as UpdateScreenRegion does; the screen layer presents
+  // nothing new when it showed black already (vorlix_clearScreen).
+  void ClearScreen();
   // Hands a non-empty rectangle to the screen layer's UpdateScreenRect.
   void RefreshScreenArea(int32_t x, int32_t y, int32_t width, int32_t height);
   // Saves a rectangle of the back buffer (both pictures, clipped to the screen) for the next cross-fade.
@@ -111,6 +114,9 @@ class heroWindowManager : public baseManager {
   heroWindow* previousWindow = nullptr;
 
  private:
+  // UpdateScreenRegion's push; cleared fills the back buffer black first, and pushes through
+  // vorlix_clearScreen.
+  void PushScreenRegion(int32_t x, int32_t y, int32_t width, int32_t height, bool cleared);
   // Clips a rectangle to the screen as SaveRegion does; false when nothing is left.
   static bool ClipToScreen(int32_t& x, int32_t& y, int32_t& width, int32_t& height);
   // One fade step at shift s from the snapshot; false when the step took longer than FADE_STEP_MS.

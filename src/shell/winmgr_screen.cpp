@@ -64,11 +64,9 @@ int heroWindowManager::Open(int priorityValue) {
     OutOfMemory();
     return 0;
   }
-  const int32_t width = vorlix_getEnlargedWidth();
-  vorlix_presentFrame();
-  screenBitmap->FillRect(0, 0, width, ORIGINAL_SCREEN_HEIGHT, 0);
-  vorlix_presentFrame();
-  RefreshScreenArea(0, 0, width, ORIGINAL_SCREEN_HEIGHT);
+  // A black screen: the present step shows it only over another picture, so that a start shows the
+  // game's first picture first.
+  vorlix_clearScreen();
   if (gWindowHooks.resetCursor) gWindowHooks.resetCursor();
   OpenBase(MANAGER_TYPE_WINDOW, priorityValue, "heroWindowManager");
   return 0;

@@ -15,10 +15,12 @@
 #include "render/vorlix_hdassets.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
+#include "shell/kblinux.h"
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
 #include "support/graphics_fixture.h"
 #include "support/presenter.h"
+#include "support/sdl_events.h"
 
 namespace {
 
@@ -223,6 +225,79 @@ TEST_F(ScreenLayer, PresentsOnlyWhenSomethingChangedAndNeverAfterTheStop) {
   vorlix_steamUpdate();
   EXPECT_EQ(vorlix_steamPumpCount(), pumps + 1) << "the store pump stops with the present";
   vorlix_steamShutdown();
+}
+
+TEST_F(ScreenLayer, TheWindowIsPresentedFromTheFirstPictureAndABlackClearOverBlackIsNone) {
+  StartGraphics(800, 600, 2);
+  const unsigned start = vorlix_presentedFrameCount();
+  struct Step {
+    const char* what;
+    void (*act)();
+    unsigned presents;  // frames presented since the start, after the step and a present
+    uint32_t shown;     // the window's middle then (0: not presented yet, not read)
+  };
+  const Step steps[] = {
+      {"the new screen's black", [] {}, 0, 0},
+      {"the cursor alone",
+       [] {
+         vorlix_setMouseCursor({0, 0, 8, 8}, {10, 10, 8, 8});
+       },
+       0, 0},
+      {"a clear over the black", [] { vorlix_clearScreen(); }, 0, 0},
+      {"the first picture",
+       [] {
+         FillBackbuffer({0, 0, 800, 600}, kRed);
+         UpdateScreenRect({0, 0, 800, 600});
+       },
+       1, kRed},
+      {"nothing new", [] {}, 1, kRed},
+      {"a clear over the picture", [] { vorlix_clearScreen(); }, 2, kBlack},
+      {"a clear over that black", [] { vorlix_clearScreen(); }, 2, kBlack},
+      {"a push of black onto black",
+       [] {
+         UpdateScreenRect({0, 0, 800, 600});
+       },
+       3, kBlack},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    vorlix_presentFrame();
+    EXPECT_EQ(vorlix_presentedFrameCount() - start, step.presents) << step.what;
+    if (step.shown) {
+      EXPECT_EQ(WindowPixel(400, 300), step.shown) << step.what;
+    }
+  }
+}
+
+TEST_F(ScreenLayer, AScreenshotIsPresentedOverTheNewScreensBlack) {
+  StartGraphics(800, 600, 2);
+  const unsigned start = vorlix_presentedFrameCount();
+  vorlix_requestScreenshot(home.root() + "/black.png");
+  vorlix_presentFrame();
+  EXPECT_EQ(vorlix_presentedFrameCount(), start + 1);
+  EXPECT_TRUE(std::filesystem::exists(home.root() + "/black.png"));
+}
+
+// The window keeps one buffer: what was uncovered, shown again or resized is presented again though
+// nothing new was drawn; other window events present nothing.
+TEST_F(ScreenLayer, AnUncoveredOrResizedWindowIsPresentedAgain) {
+  StartGraphics(800, 600, 2);
+  FillBackbuffer({0, 0, 800, 600}, kGreen);
+  UpdateScreenRect({0, 0, 800, 600});
+  vorlix_presentFrame();
+  const struct {
+    Uint8 event;
+    bool presents;
+  } cases[] = {{SDL_WINDOWEVENT_EXPOSED, true},  {SDL_WINDOWEVENT_SHOWN, true},
+               {SDL_WINDOWEVENT_RESTORED, true}, {SDL_WINDOWEVENT_SIZE_CHANGED, true},
+               {SDL_WINDOWEVENT_MOVED, false},   {SDL_WINDOWEVENT_FOCUS_LOST, false}};
+  for (const auto& c : cases) {
+    const unsigned before = vorlix_presentedFrameCount();
+    vorlix_handleTimerEvent(WindowEvent(c.event));
+    vorlix_presentFrame();
+    EXPECT_EQ(vorlix_presentedFrameCount() - before, c.presents ? 1u : 0u) << "window event " << int{c.event};
+  }
+  EXPECT_EQ(WindowPixel(400, 300), kGreen);
 }
 
 // One frame of the switch animation as the present step drew it.

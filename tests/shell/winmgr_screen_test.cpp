@@ -311,6 +311,23 @@ TEST_F(ScreenTest, RegionUpdatesKeepInsideTheScreenAndFollowTheFlags) {
   EXPECT_FALSE(gbFullRedrawPending) << "but the pending full redraw is used up";
 }
 
+TEST_F(ScreenTest, ClearScreenBlackensBothPicturesAndAHeldScreenOnlyItsBackBuffer) {
+  screen->FillRect(0, 0, 800, 600, RED);
+  manager->UpdateScreenRegion(0, 0, 800, 600);
+  ClearPushes();
+  manager->screenHeld = true;
+  manager->ClearScreen();
+  EXPECT_THAT(Pushes(), testing::IsEmpty()) << "a held screen takes no pushes";
+  EXPECT_EQ(screen->Pixel(400, 300), 0);
+  EXPECT_EQ(Hd(400, 300), Argb(0));
+  EXPECT_EQ(Shown(400, 300), RED) << "still showing the picture before";
+  manager->screenHeld = false;
+  manager->ClearScreen();
+  EXPECT_THAT(Pushes(), ElementsAre(IsRect(0, 0, 800, 600)));
+  EXPECT_EQ(Shown(400, 300), 0);
+  EXPECT_EQ(ShownHd(400, 300), Argb(0));
+}
+
 TEST_F(ScreenTest, RefreshScreenGoesThroughTheWindowManager) {
   std::filesystem::create_directories(home.userFolder() + "/pref");
   gPrefs.saveAtExit = 1;
