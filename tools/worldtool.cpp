@@ -728,10 +728,11 @@ void PrintSavedGame(const type_game& game, const type_saved_globals& globals,
   for (int p = 0; p < MAX_PLAYERS; ++p) {
     const type_player& player = game.players[p];
     // The first hero and town are what the screens' "first" openers take for the player in turn.
-    printf("player%d human_seat=%u eliminated=%u heroes=%d towns=%d gold=%d first_hero=%d first_town=%d\n", p,
-           globals.humanSeats[p], game.eliminated[p], player.heroCount, player.townCount, player.resources[6],
+    // The gold stays last on the line: the scripts read it there.
+    printf("player%d human_seat=%u eliminated=%u heroes=%d towns=%d first_hero=%d first_town=%d gold=%d\n", p,
+           globals.humanSeats[p], game.eliminated[p], player.heroCount, player.townCount,
            player.heroCount > 0 ? static_cast<int>(player.heroes[0]) : -1,
-           player.townCount > 0 ? static_cast<int>(player.towns[0]) : -1);
+           player.townCount > 0 ? static_cast<int>(player.towns[0]) : -1, player.resources[6]);
   }
   int onMap = 0;
   for (const type_hero& hero : game.heroes) onMap += hero.onMap;
