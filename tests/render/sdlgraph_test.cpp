@@ -384,7 +384,11 @@ TEST_F(ScreenLayer, UpdateScreenRectIgnoresEmptyRectanglesAndClipsToTheScreen) {
 
 TEST_F(ScreenLayer, TheRectangleQueueHoldsThirtyTwoAndStillPresentsWhenFull) {
   StartGraphics(800, 600, 2);
-  vorlix_presentFrame();
+  // A picture of the game first: before one, the new screen's black and the cursor are not presented.
+  FillBackbuffer({0, 0, 800, 600}, kRed);
+  UpdateScreenRect({0, 0, 800, 600});
+  QueueScreenRects(SDL_Rect{0, 0, 0, 0}, true);
+  ASSERT_TRUE(vorlix_queuedScreenRects().empty());
   for (int i = 0; i < 40; ++i) QueueScreenRects(SDL_Rect{i, i, 4, 4}, false);
   std::vector<SDL_Rect> queued = vorlix_queuedScreenRects();
   ASSERT_EQ(queued.size(), 32u);
