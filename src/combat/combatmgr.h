@@ -492,9 +492,8 @@ class combatManager : public baseManager {
   void PrepareBattlefieldBackground();
   void DrawStackOnHex(int hex, int pass);
   // A frame of a creature sprite at battlefield (x, y): its bounds join the redraw rectangle while
-  // collecting, nothing is drawn while measuring, and it is skipped when it misses the rectangle while
-  // clipping.
-  // While clipping, only its part inside the rectangle is drawn.
+  // collecting, nothing is drawn while measuring, and while clipping only its part inside the rectangle
+  // is drawn (nothing when it misses it).
   void DrawClippedSprite(CSprite* sprite, int group, int frame, int x, int y, bool mirror, uint16_t outline);
   // The field's layers from the flat obstacles to the last row, in the field's order (within the redraw
   // rectangle while clipping).
