@@ -52,3 +52,6 @@ target_link_libraries(ardent_screens PRIVATE ardent_support)
 
 add_executable(ardent_store ${CMAKE_CURRENT_LIST_DIR}/ardent_store.cpp)
 target_link_libraries(ardent_store PRIVATE ardent_support)
+
+ardent_link_at_fixed_address(ardent_install ardent_screenshot ardent_widgets ardent_windows worldtool ardent_dialogs
+  ardent_advmap ardent_frontend ardent_pictures ardent_screens ardent_store)
