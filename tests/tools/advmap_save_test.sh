@@ -13,9 +13,8 @@ export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 
-"$tool" fixture Borderland "$work/Borderland.z8m" > "$work/newgame.log" 2>&1 &&
-  "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
-  fail "newgame: $(tail -3 "$work/newgame.log")"
+. "$(dirname "$0")/fixture_games_copy.sh"
+fixture_copy "$work" Borderland-seed3.gm1=start.gm1
 printf 'key s\nstage modal 1\ntype Play1.x\nkey return\nstage modal 1\nkey return\n' > "$work/save.script"
 (cd "$work" && "$advmap" "$work/map" --data "$set" --save start.gm1 --script save.script > "$work/advmap.log" 2>&1) ||
   fail "ardent_advmap ended with $?: $(tail -20 "$work/advmap.log")"

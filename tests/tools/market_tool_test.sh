@@ -14,9 +14,8 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 export ARDENT_SKIP_LOGOS=1
 
-"$tool" fixture Borderland "$work/Borderland.z8m" > "$work/newgame.log" 2>&1 &&
-  "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
-  fail "newgame: $(tail -3 "$work/newgame.log")"
+. "$(dirname "$0")/fixture_games_copy.sh"
+fixture_copy "$work" Borderland-seed3.gm1=start.gm1
 
 # The trading post: wood (the left frame at 37,180 of the window at 100,3) for gold (the right frame of
 # item 6 at 408,338), the most, the deal.

@@ -20,9 +20,8 @@ unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 # end-to-end runs play them).
 export ARDENT_SKIP_LOGOS=1
 
-"$tool" fixture Borderland "$work/Borderland.z8m" > "$work/newgame.log" 2>&1 &&
-  "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
-  fail "newgame: $(tail -3 "$work/newgame.log")"
+. "$(dirname "$0")/fixture_games_copy.sh"
+fixture_copy "$work" Borderland-seed3.gm1=start.gm1
 
 # The view (800 wide: 10 columns left of its centre, 8 rows above) is centred on the selected hero: the
 # cell two columns east of it is chosen, then walked to.

@@ -6,8 +6,9 @@
 #   quickviews_tool_test.sh <sample data set> <ardent_screens> <worldtool> <group>
 #
 # The game is a new game on the every-object map (player 0's heroes 1 and 5, its town 1, a creature stack
-# at (5, 10, 1)) with twenty quests of player 0 added, one done and one only visited. The tool runs on a
-# copy of the sample data set the installer wrote (--data: tests/tools/sample_set.sh).
+# at (5, 10, 1)) with twenty quests of player 0 added, one done and one only visited, made once for the
+# test run (fixture_games.sh, seed 3). The tool runs on a copy of the sample data set the installer wrote
+# (--data: tests/tools/sample_set.sh).
 #
 # ARDENT_QUICKVIEWS_KEEP=<folder> keeps the pictures, dumps and logs there to be looked at.
 set -u
@@ -21,10 +22,8 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
 
-"$tool" fixture allkinds "$work/allkinds.z8m" > "$work/save.log" 2>&1 &&
-  "$tool" newgame "$work/allkinds.z8m" --seed 3 --out "$work/start.gm1" >> "$work/save.log" 2>&1 &&
-  "$tool" quests "$work/start.gm1" --player 0 --open 20 --done 1 --visited 1 --out "$work/quests.gm1" \
-    >> "$work/save.log" 2>&1 || fail "the saved game: $(tail -3 "$work/save.log")"
+. "$(dirname "$0")/fixture_games_copy.sh"
+fixture_copy "$work" allkinds-quests.gm1=quests.gm1
 
 # Opens WHAT in a 1066-wide window; the picture and the dump are NAME.png and NAME.txt.
 open_window() {

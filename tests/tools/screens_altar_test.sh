@@ -28,9 +28,8 @@ expect() {  # expected output, then the command's arguments
   [ "$out" = "$want" ] || fail "worldtool $*: $out, not $want"
 }
 
-"$tool" fixture Amberfield "$work/Amberfield.z8m" > "$work/newgame.log" 2>&1 &&
-  "$tool" newgame "$work/Amberfield.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
-  fail "newgame: $(tail -3 "$work/newgame.log")"
+. "$(dirname "$0")/fixture_games_copy.sh"
+fixture_copy "$work" Amberfield-seed3.gm1=start.gm1
 
 . "$(dirname "$0")/screens_run.sh"
 # Each window looked at and dumped while it is up, then closed with Escape: run WIDTH {NAME WHAT

@@ -31,9 +31,8 @@ export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 
-"$tool" fixture Amberfield "$work/Amberfield.z8m" > "$work/newgame.log" 2>&1 &&
-  "$tool" newgame "$work/Amberfield.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
-  fail "newgame: $(tail -3 "$work/newgame.log")"
+. "$(dirname "$0")/fixture_games_copy.sh"
+fixture_copy "$work" Amberfield-seed3.gm1=start.gm1
 
 # The picture is taken by the script while the wait goes on (the transfer's loop takes no input, so the
 # tool's own picture comes once it is over); the dump follows the script.

@@ -21,9 +21,9 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 export ARDENT_SKIP_LOGOS=1
 
-"$tool" fixture allkinds "$work/all.z8m" > "$work/newgame.log" 2>&1 &&
-  "$tool" newgame "$work/all.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 &&
-  "$tool" build "$work/start.gm1" --town 1 --building 14 --out "$work/market.gm1" >> "$work/newgame.log" 2>&1 ||
+. "$(dirname "$0")/fixture_games_copy.sh"
+fixture_copy "$work" allkinds-seed3.gm1=start.gm1
+"$tool" build "$work/start.gm1" --town 1 --building 14 --out "$work/market.gm1" > "$work/newgame.log" 2>&1 ||
   fail "newgame: $(tail -3 "$work/newgame.log")"
 
 . "$(dirname "$0")/screens_run.sh"

@@ -36,9 +36,8 @@ export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 
-"$tool" fixture Amberfield "$work/Amberfield.z8m" > "$work/newgame.log" 2>&1 &&
-  "$tool" newgame "$work/Amberfield.z8m" --seed 3 --out "$work/new.gm1" >> "$work/newgame.log" 2>&1 ||
-  fail "newgame: $(tail -3 "$work/newgame.log")"
+. "$(dirname "$0")/fixture_games_copy.sh"
+fixture_copy "$work" Amberfield-seed3.gm1=new.gm1
 # Player 0's two heroes, and a hero of player 1, from one dump of the game.
 "$tool" dump "$work/new.gm1" > "$work/new.txt" 2>&1 || fail "dump: $(tail -3 "$work/new.txt")"
 mine=($(sed -n 's/^hero_state \([0-9]*\) owner=0 .*/\1/p' "$work/new.txt"))

@@ -24,9 +24,8 @@ unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 mkdir -p "$work/shots"
 
 # One saved game: Borderland begun, the start saved.
-"$tool" fixture Borderland "$work/Borderland.z8m" > "$work/newgame.log" 2>&1 &&
-  "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
-  fail "newgame: $(tail -3 "$work/newgame.log")"
+. "$(dirname "$0")/fixture_games_copy.sh"
+fixture_copy "$work" Borderland-seed3.gm1=start.gm1
 
 # load <picture> <width> [hd]: Load Game, Single Scenario: the load list with the save selected.
 load() {

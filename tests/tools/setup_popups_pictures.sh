@@ -25,9 +25,8 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 mkdir -p "$work/shots"
 
-"$tool" fixture Borderland "$work/Borderland.z8m" > "$work/newgame.log" 2>&1 &&
-  "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
-  fail "newgame: $(tail -3 "$work/newgame.log")"
+. "$(dirname "$0")/fixture_games_copy.sh"
+fixture_copy "$work" Borderland-seed3.gm1=start.gm1
 
 # held <x> <y> <picture>: the right button pressed there and held while the picture and the dump are
 # taken, then let go far from the pop-up.

@@ -13,6 +13,13 @@ set(ARDENT_SAMPLE_SET ${CMAKE_BINARY_DIR}/tools-sample-data)
 add_test(NAME Tools.InstallWritesTheSampleDataSetWhenAsked
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/sample_set.sh $<TARGET_FILE:ardent_install> ${ARDENT_SAMPLE_SET})
 set_tests_properties(Tools.InstallWritesTheSampleDataSetWhenAsked PROPERTIES FIXTURES_SETUP ArdentSampleSet)
+# The canned maps and the games started on them that the scripts below read, written by the world tool once
+# a run instead of by each entry before its own checks; each entry copies what it uses into its own folder.
+# The entries are listed in ARDENT_FIXTURE_GAMES_USERS.
+set(ARDENT_FIXTURE_GAMES ${CMAKE_BINARY_DIR}/tools-fixture-games)
+add_test(NAME Tools.FixtureGamesAreWritten
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/fixture_games.sh $<TARGET_FILE:worldtool> ${ARDENT_FIXTURE_GAMES})
+set_tests_properties(Tools.FixtureGamesAreWritten PROPERTIES FIXTURES_SETUP ArdentFixtureGames)
 # The installer that `make run` starts with keeps a sample data set newer than itself, with a user's change.
 add_test(NAME Tools.InstallKeepsACurrentSampleSet
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_again_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_install>)
@@ -31,25 +38,45 @@ set_tests_properties(Tools.InstallRefusesAFolderWithoutData Tools.InstallWritesT
 # Registers one entry per group of a script's cases, so that no entry runs the sum of them all: the groups
 # are the script's functions "group_<Name>", read from the script (a group added there is run), and entry
 # <prefix><Name> runs "bash <script> <arguments> <Name>". The entries' names are left in
-# ARDENT_SCRIPT_GROUPS.
+# ARDENT_SCRIPT_GROUPS, and those of the entries that copy the canned games (a line of their group, or of
+# the script outside its functions, that starts with fixture_copy or fixtures) in ARDENT_SCRIPT_GAMES_USERS.
 function(ardent_add_script_groups prefix script)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
-  file(STRINGS ${script} lines REGEX "^group_[A-Za-z0-9]+\\(\\) {$")
+  file(STRINGS ${script} lines REGEX "^[A-Za-z0-9_]+\\(\\) {$|^}$|^ *(fixture_copy|fixtures) ")
   set(names "")
+  set(users "")
+  set(group "")
+  set(everyone FALSE)
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^group_([A-Za-z0-9]+).*" "\\1" group "${line}")
-    add_test(NAME ${prefix}${group} COMMAND bash ${script} ${ARGN} ${group})
-    list(APPEND names ${prefix}${group})
+    if(line MATCHES "^group_([A-Za-z0-9]+)")
+      set(group ${CMAKE_MATCH_1})
+      add_test(NAME ${prefix}${group} COMMAND bash ${script} ${ARGN} ${group})
+      list(APPEND names ${prefix}${group})
+    elseif(line MATCHES "\\(\\) {$")
+      set(group "-")
+    elseif(line STREQUAL "}")
+      set(group "")
+    elseif(group STREQUAL "")
+      set(everyone TRUE)
+    elseif(NOT group STREQUAL "-")
+      list(APPEND users ${prefix}${group})
+    endif()
   endforeach()
   if(NOT names)
     message(FATAL_ERROR "${script} has no group_<Name> functions")
   endif()
+  if(everyone)
+    set(users ${names})
+  endif()
+  list(REMOVE_DUPLICATES users)
   set(ARDENT_SCRIPT_GROUPS ${names} PARENT_SCOPE)
+  set(ARDENT_SCRIPT_GAMES_USERS ${users} PARENT_SCOPE)
 endfunction()
 
 # The world tool's commands, a group of related cases to an entry; the shown battle draws on the shared set.
 ardent_add_script_groups(WorldTool. ${CMAKE_CURRENT_LIST_DIR}/worldtool_test.sh ${ARDENT_SAMPLE_SET}
   $<TARGET_FILE:worldtool>)
+set(ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 # The program run whole by its autopilot, a part of a scenario to an entry: start, logos, main menu, a new
 # game played two weeks, saved, loaded, quit, in a wide window with the loading bar; the main menu in SD; a
 # first day played by hand in HD and in SD. A part after a scenario's first starts from the game the part
@@ -62,25 +89,30 @@ set(ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 add_test(NAME Tools.AdvMapOpensASavedGameFromTheMainMenu
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/advmap_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
           $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS Tools.AdvMapOpensASavedGameFromTheMainMenu)
 # The save window run from the map by the map tool: a typed name with a dot saved under its first part.
 add_test(NAME Tools.AdvMapSavesUnderTheTypedName
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/advmap_save_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
           $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS Tools.AdvMapSavesUnderTheTypedName)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.AdvMapSavesUnderTheTypedName)
 # A walk captured by the map tool and applied by the world tool to the same save, as another machine would.
 add_test(NAME Tools.NetCaptureReplaysAWalkOnAnotherMachine
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/netcapture_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_advmap>
           $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS Tools.NetCaptureReplaysAWalkOnAnotherMachine)
 # The screens tool: a town screen opened, pictured and dumped at two widths, the same screen reached from
 # the map's town list, and the world tool's building catalogue of the town; a width, or the map's way in,
 # to an entry.
 ardent_add_script_groups(Tools.ScreensOpensATownScreen ${CMAKE_CURRENT_LIST_DIR}/screens_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The screens tool's creature window: a kind and an army slot opened on a new game's first turn; each to
 # an entry.
 ardent_add_script_groups(Tools.ScreensOpensTheCreatureWindow ${CMAKE_CURRENT_LIST_DIR}/screens_creature_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The screens tool's hero screen and level-up window: opened on a new game's first turn, the level-up
 # window closed by the script with its choice reported, pictured at two widths against references; a
@@ -88,6 +120,7 @@ list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 ardent_add_script_groups(Tools.ScreensOpensTheHero ${CMAKE_CURRENT_LIST_DIR}/screens_hero_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/hero)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The screens tool's trade screen: a refused move and a move, a held artifact given, the control arrow,
 # pictured at two widths against references; a few windows of a width (one program start) or the refusals
@@ -95,11 +128,13 @@ list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 ardent_add_script_groups(Tools.ScreensTrade ${CMAKE_CURRENT_LIST_DIR}/screens_trade_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/trade)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The screens tool's recruitment and castle window: the first town's first dwelling and its castle; a
 # window, or the refused openers, to an entry.
 ardent_add_script_groups(Tools.ScreensOpensRecruitmentAndTheCastle ${CMAKE_CURRENT_LIST_DIR}/screens_recruit_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The build menu, the buy-building dialog and the mage guild through the screens tool, and the world
 # tool's menu and buy rule on the same town; a width's windows to an entry.
@@ -107,12 +142,14 @@ ardent_add_script_groups(Tools.ScreensOpensTheTownsConstructionWindows
   ${CMAKE_CURRENT_LIST_DIR}/townwindows_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
   $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
   ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The screens tool's altar, skeleton transformer and hill fort on a new game's first hero, each closed by
 # Escape with the hero dumped as it left him; the world tool's hill fort and altar rules; the windows at
 # each width, and the rules with the refused openers, an entry each.
 ardent_add_script_groups(Tools.ScreensOpensTheAltarWindows ${CMAKE_CURRENT_LIST_DIR}/screens_altar_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The thieves guild, the tavern, the blacksmith and the shipyard through the screens tool, and the world
 # tool's rankings and hire on the same game; the rankings, and a width's windows (one program start), to an
@@ -120,33 +157,39 @@ list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 ardent_add_script_groups(Tools.ScreensOpensTheTownsShops ${CMAKE_CURRENT_LIST_DIR}/townshops_tool_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The marketplace through the screens tool: a deal at a trading post and a town's marketplace.
 add_test(NAME Tools.ScreensOpensTheMarketplace
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/market_tool_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
           $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS Tools.ScreensOpensTheMarketplace)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensOpensTheMarketplace)
 # The quick views and the quest log opened by the screens tool, a pop-up kind to an entry.
 ardent_add_script_groups(Tools.QuickViews ${CMAKE_CURRENT_LIST_DIR}/quickviews_tool_test.sh ${ARDENT_SAMPLE_SET}
   $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The view-world screen and the puzzle map through the tools, pictured at two widths against references;
 # the rules, and the windows at each width, an entry each.
 ardent_add_script_groups(Tools.ViewWorldAndPuzzle ${CMAKE_CURRENT_LIST_DIR}/viewworld_tool_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/viewworld)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The screens tool's town screen stack moves, garrison and join windows: the refused last stack's status,
 # the armies after the moves, and a refusal.
 add_test(NAME Tools.ScreensMovesStacksInTownGarrisonAndJoin
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_garrison_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
           $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS Tools.ScreensMovesStacksInTownGarrisonAndJoin)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensMovesStacksInTownGarrisonAndJoin)
 # The town screen's building presses by the building's place on the screen, and the town gate of the town
 # portal, through the screens tool; the world tool's gate destinations.
 add_test(NAME Tools.ScreensPressesTheTownsBuildings
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screens_townpress_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens>
           $<TARGET_FILE:worldtool>)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS Tools.ScreensPressesTheTownsBuildings)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensPressesTheTownsBuildings)
 # The kingdom overview through the screens tool: both pages at two widths, the paging keys, a town's
 # portrait that the map opens and a hero's portrait that opens the hero screen; a few windows of a width
@@ -154,6 +197,7 @@ list(APPEND ARDENT_SAMPLE_SET_USERS Tools.ScreensPressesTheTownsBuildings)
 ardent_add_script_groups(Tools.ScreensOpensTheKingdomOverview ${CMAKE_CURRENT_LIST_DIR}/screens_kingdom_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/kingdom)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The HD road played on a real X display through SDL's own input (Xvfb, xdotool), its pictures looked at
 # and kept in Testing/Temporary/pictures/real-display beside the tests' log; skipped, with a line that says
@@ -186,6 +230,7 @@ ardent_add_script_groups(Tools.ScoresAndOptionsPictures ${CMAKE_CURRENT_LIST_DIR
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend> $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>
   $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
   ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/scores)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The multiplayer window, its hot-seat dialog and its hosting dialog at 800 and 1066 wide, SD and HD, and a
 # hot-seat game started from the window with two named people.
@@ -200,6 +245,7 @@ ardent_add_script_groups(Tools.SetupPopupsPictures ${CMAKE_CURRENT_LIST_DIR}/set
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend> $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>
   $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
   ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/popups)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The lobby's chat panel of a hosted game with a line said, at 800 and 1066 wide, SD and HD.
 add_test(NAME Tools.ChatPanelPicturesMatchTheirReferences
@@ -219,6 +265,7 @@ add_test(NAME Tools.SelectionPicturesMatchTheirReferences
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/selection_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
           $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
           ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/selection)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS Tools.SelectionPicturesMatchTheirReferences)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.SelectionPicturesMatchTheirReferences)
 # The advanced options page of one person and of two hot-seat people at 800 and 1066 wide, SD and HD,
 # against their references; the hot-seat game begun from its rows; the world tool's hero walk.
@@ -248,9 +295,13 @@ list(APPEND ARDENT_SAMPLE_SET_USERS WorldTool.ShownBattle WorldTool.Paths Tools.
 ardent_add_script_groups(Tools.ScreensNetworkWait ${CMAKE_CURRENT_LIST_DIR}/screens_netwait_test.sh
   ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_screens> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
   ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/netwait)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet)
 set_tests_properties(${ARDENT_SAMPLE_SET_USERS} PROPERTIES TIMEOUT 900)
+set_property(TEST ${ARDENT_FIXTURE_GAMES_USERS} APPEND PROPERTY FIXTURES_REQUIRED ArdentFixtureGames)
+set_property(TEST ${ARDENT_FIXTURE_GAMES_USERS} APPEND PROPERTY ENVIRONMENT
+  "ARDENT_FIXTURE_GAMES=${ARDENT_FIXTURE_GAMES}")
 
 # The parts of one scenario, in their order: each is a fixture of the next, so that ctest runs them one
 # after another, and `ctest -R` of a later part runs the earlier ones first.

@@ -40,9 +40,8 @@ open_windows() {
   done
 }
 
-"$tool" fixture Borderland "$work/Borderland.z8m" > "$work/newgame.log" 2>&1 &&
-  "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
-  fail "newgame: $(tail -3 "$work/newgame.log")"
+. "$(dirname "$0")/fixture_games_copy.sh"
+fixture_copy "$work" Borderland-seed3.gm1=start.gm1
 
 # shots <window:picture>...: the windows' pictures against their references (tests/pictures/shops_*.png).
 shots() {

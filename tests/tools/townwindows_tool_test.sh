@@ -24,9 +24,8 @@ unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 export ARDENT_SKIP_LOGOS=1
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
 
-"$tool" fixture Borderland "$work/Borderland.z8m" > "$work/newgame.log" 2>&1 &&
-  "$tool" newgame "$work/Borderland.z8m" --seed 3 --out "$work/start.gm1" >> "$work/newgame.log" 2>&1 ||
-  fail "newgame: $(tail -3 "$work/newgame.log")"
+. "$(dirname "$0")/fixture_games_copy.sh"
+fixture_copy "$work" Borderland-seed3.gm1=start.gm1
 
 # Opens windows with the screens tool in one program start, each on the new game loaded afresh (the tool's
 # --open after --open): width, then name and what of each; each leaves NAME.png and NAME.txt.

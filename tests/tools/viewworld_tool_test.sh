@@ -9,7 +9,8 @@
 #                          <failures> <group>
 #
 # The game is a new game on the every-object map (36 x 36, a grail and one obelisk) with 24 extra puzzle
-# pieces given to player 0. ARDENT_VIEWWORLD_KEEP=<folder> keeps the pictures, dumps and logs there. The
+# pieces given to player 0, both made once for the test run (fixture_games.sh, seed 3).
+# ARDENT_VIEWWORLD_KEEP=<folder> keeps the pictures, dumps and logs there. The
 # world tool's rules and the windows at each width are a group each (the functions group_<Name> below), one
 # ctest entry a group.
 set -u
@@ -38,10 +39,8 @@ geometry() {
 }
 
 # --- The saved games -------------------------------------------------------------------------------
-"$tool" fixture allkinds "$work/allkinds.z8m" > "$work/save.log" 2>&1 &&
-  "$tool" newgame "$work/allkinds.z8m" --seed 3 --out "$work/start.gm1" >> "$work/save.log" 2>&1 &&
-  "$tool" puzzle "$work/start.gm1" --player 0 --bonus 24 --out "$work/half.gm1" >> "$work/save.log" 2>&1 ||
-  fail "the saved game: $(tail -3 "$work/save.log")"
+. "$(dirname "$0")/fixture_games_copy.sh"
+fixture_copy "$work" allkinds-seed3.gm1=start.gm1 allkinds-puzzle.gm1=half.gm1
 # The graphics start headless and say so on the standard output: only the answer's line is read.
 puzzle() { "$tool" --data "$set" puzzle "$@" 2>>"$work/puzzle.log" | grep '^pieces='; }
 

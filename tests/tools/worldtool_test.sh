@@ -13,10 +13,14 @@ set=$(realpath "$1") tool=$2 group=$3
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL ($group): $*"; exit 1; }
-# The canned maps a group reads, written as the maps group writes them all.
+# The canned maps and games the groups read, written once for the test run as the maps group writes them
+# (fixture_games.sh), copied into the group's folder.
+. "$(dirname "$0")/fixture_games_copy.sh"
+# The canned maps a group reads.
 fixtures() {
+  local name
   for name in "$@"; do
-    "$tool" fixture "$name" "$dir/$name.z8m" || fail "writing $name"
+    fixture_copy "$dir" "$name.z8m"
   done
 }
 
@@ -145,7 +149,7 @@ done
 
 # Saved games cut short.
 group_CutSaves() {
-"$tool" mksave full "$dir/full.sav" || fail "mksave full"
+fixture_copy "$dir" full.sav
 size=$(stat -c %s "$dir/full.sav")
 for n in 0 1 10 20 100 1000 $((size / 2)) $((size - 9)) $((size - 1)); do
   head -c "$n" "$dir/full.sav" > "$dir/cut.sav"
@@ -161,7 +165,7 @@ done
 
 # Days played on a saved game.
 group_Turns() {
-"$tool" mksave full "$dir/full.sav" || fail "mksave full"
+fixture_copy "$dir" full.sav
 # The saved game cut one byte short, as the saved games' group cuts it last.
 head -c $(($(stat -c %s "$dir/full.sav") - 1)) "$dir/full.sav" > "$dir/cut.sav"
 # Days pass, every seat ending its turn at once: the date moves on, one saved game one run; a save that
@@ -405,8 +409,7 @@ for args in "split --left 0 --right 1 --type 1" "split --left 3 --right 1 --type
   "$tool" $args >/dev/null 2>&1
   [ $? = 1 ] || fail "worldtool $args is a usage error"
 done
-fixtures allkinds
-"$tool" newgame "$dir/allkinds.z8m" --out "$dir/start.gm1" >/dev/null 2>&1 || fail "a new game to look at"
+fixture_copy "$dir" allkinds.gm1=start.gm1
 rows=$("$tool" creature "$dir/start.gm1" --hero 0 --slot 0) || fail "the rows of hero 0's first slot"
 for key in title count attack defence damage health speed morale luck upgrade; do
   echo "$rows" | grep -Eq "^$key=." || fail "row $key in: $rows"
@@ -529,8 +532,7 @@ out=$("$tool" aisplit --count 1 --value 10000 --piece 500 --free 6) || fail "ais
 [ "$out" = "added=0 own=1 new=" ] || fail "one creature never splits: $out"
 "$tool" aisplit --count 10 --value 100 --piece 5 --free 7 2>/dev/null
 [ $? = 1 ] || fail "seven free slots are a usage error"
-fixtures allkinds
-"$tool" newgame "$dir/allkinds.z8m" --seed 5 --out "$dir/a.sav" >/dev/null 2>&1 || fail "newgame"
+fixture_copy "$dir" allkinds-seed5.gm1=a.sav
 # Hero 14 (the computer's) against hero 3 (the person's).
 "$tool" estimate "$dir/a.sav" --hero 14 --enemy-hero 3 >"$dir/e1.txt" 2>/dev/null || fail "estimate"
 grep -Eq '^estimate=-?[0-9]+$' "$dir/e1.txt" || fail "the estimate: $(cat "$dir/e1.txt")"
@@ -616,10 +618,9 @@ cost=$(echo "$out" | sed -n 's/^steps=[1-9][0-9]* cost=\([0-9]*\) .*/\1/p')
 
 # Objects of the all-kinds map visited.
 group_Visits() {
-fixtures allkinds
 # A visit of the all-kinds map's knowledge stone (type 32 at 29,4,1) by player 0's hero 5: knowledge +1
 # with row 59, then, from the saved game, row 60 and nothing changes.
-"$tool" newgame "$dir/allkinds.z8m" --humans 1 --out "$dir/allkinds.sav" >/dev/null 2>&1 || fail "newgame on allkinds"
+fixture_copy "$dir" allkinds-humans1.gm1=allkinds.sav
 out=$("$tool" visit "$dir/allkinds.sav" --hero 5 --at 29,4,1 --out "$dir/visited.sav") || fail "the first visit"
 [ "$(echo "$out" | head -1)" = "advevent 59 Adventure event 59." ] || fail "the first visit's row: $out"
 echo "$out" | grep -qx "knowledge=3" || fail "knowledge +1: $out"
@@ -679,7 +680,7 @@ echo "$out" | grep -qx "resource6=$((gold + 1000))" || fail "the quest pays 1000
 
 # Game messages applied to a saved game.
 group_NetApply() {
-"$tool" mksave full "$dir/full.sav" || fail "mksave full"
+fixture_copy "$dir" full.sav
 # Messages received from player 1's machine (id 77) applied to the full saved game: a mine claimed, a mine
 # index beyond its signed byte (refused with a log line), a notice naming player 9; a line not in hex fails.
 msg() { printf '%08x' "$@" | sed -E 's/(..)(..)(..)(..)/\4\3\2\1/g'; }
@@ -852,8 +853,7 @@ done
 
 # Quests added to a saved game and the quest log read back in its order: open ones only.
 group_QuestLog() {
-fixtures allkinds
-"$tool" newgame "$dir/allkinds.z8m" --out "$dir/start.sav" > /dev/null || fail "newgame"
+fixture_copy "$dir" allkinds.gm1=start.sav
 before=$("$tool" questlog "$dir/start.sav" --player 0) || fail "questlog of a new game"
 "$tool" quests "$dir/start.sav" --player 0 --open 3 --done 2 --visited 2 --out "$dir/q1.sav" || fail "quests"
 "$tool" quests "$dir/q1.sav" --player 1 --open 1 --out "$dir/q2.sav" || fail "quests for player 1"
@@ -964,8 +964,7 @@ echo "$out" | grep -qx "peers agree: $actions actions" || fail "spells: the pair
 # The computer player's turn on a new game: one seed plays the same turn twice, the hero's walk and
 # passes are told, its destinations listed with the chosen one, the fog around a place counted.
 group_ComputerTurns() {
-fixtures Amberfield
-"$tool" newgame "$dir/Amberfield.z8m" --seed 1 --humans 1 --out "$dir/g.sav" >/dev/null 2>&1 || fail "newgame"
+fixture_copy "$dir" Amberfield-seed1-humans1.gm1=g.sav
 "$tool" aiturn "$dir/g.sav" --player 1 --seed 3 --out "$dir/t.sav" >"$dir/t1.txt" 2>/dev/null || fail "aiturn"
 "$tool" aiturn "$dir/g.sav" --player 1 --seed 3 >"$dir/t2.txt" 2>/dev/null || fail "aiturn again"
 cmp -s "$dir/t1.txt" "$dir/t2.txt" || fail "one seed, one turn"
@@ -999,8 +998,7 @@ tail -1 "$dir/d.txt" | grep -Eq '^chosen=([0-9]+,[0-9]+,[01]|none)$' || fail "th
 # gave and bought, the same for one seed; a weight from its figures; the army optimiser in a town and
 # with another hero.
 group_ComputerKingdom() {
-fixtures Amberfield
-"$tool" newgame "$dir/Amberfield.z8m" --seed 1 --humans 1 --out "$dir/g.sav" >/dev/null 2>&1 || fail "newgame"
+fixture_copy "$dir" Amberfield-seed1-humans1.gm1=g.sav
 "$tool" aikingdom "$dir/g.sav" --player 1 --seed 3 --out "$dir/k.sav" >"$dir/k1.txt" || fail "aikingdom"
 "$tool" aikingdom "$dir/g.sav" --player 1 --seed 3 >"$dir/k2.txt" || fail "aikingdom again"
 cmp -s "$dir/k1.txt" "$dir/k2.txt" || fail "one seed, one kingdom step"
@@ -1038,8 +1036,7 @@ echo "$out" | head -1 | grep -Eq '^exchange=-?[0-9]+ recruit=0$' || fail "with a
 # The computer's own choices: a level-up's skill values and pick, the tavern decision, its purchases on
 # its visits.
 group_ComputerChoices() {
-fixtures Amberfield
-"$tool" newgame "$dir/Amberfield.z8m" --seed 1 --humans 1 --out "$dir/g.sav" >/dev/null 2>&1 || fail "newgame"
+fixture_copy "$dir" Amberfield-seed1-humans1.gm1=g.sav
 hero=$("$tool" dump "$dir/g.sav" | sed -n 's/^hero_state \([0-9]*\) owner=1 .*/\1/p' | head -1)
 [ -n "$hero" ] || fail "blue has no hero"
 out=$("$tool" levelup "$dir/g.sav" --hero "$hero" --clear-skills --offer 2,10 --no-army) || fail "levelup"
@@ -1055,8 +1052,7 @@ out=$("$tool" aihire "$dir/g.sav" --player 1) || fail "aihire"
 echo "$out" | grep -Eq '^offer=-?[0-9]+:[0-9]+,-?[0-9]+:[0-9]+ town=none value=0 hired=none$' || fail "the tavern: $out"
 # The computer's purchases on its visits, told as it makes them: an artifact at the all-kinds map's market
 # (13,1,0), an upgrade at its hill fort (1,7,0) and a skill at its university (3,19,1), each paid.
-fixtures allkinds
-"$tool" newgame "$dir/allkinds.z8m" --humans 1 --out "$dir/all.sav" >/dev/null 2>&1 || fail "newgame on allkinds"
+fixture_copy "$dir" allkinds-humans1.gm1=all.sav
 gold=$("$tool" dump "$dir/all.sav" | sed -n 's/^player0 .* gold=\([0-9]*\)$/\1/p')
 out=$("$tool" visit "$dir/all.sav" --hero 5 --at 13,1,0 --computer) || fail "the market's visit"
 price=$(echo "$out" | sed -n 's/^buy hero=5 artifact=[0-9]* resource=6 price=\([0-9]*\)$/\1/p')
