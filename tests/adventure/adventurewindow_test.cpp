@@ -358,8 +358,8 @@ TEST_F(AdventureWindowTest, TheHerosButtonsShowTheSelectedHeroAsAWindowOpenedOnT
   };
   auto shown = [&] {
     const auto* sleep = static_cast<button*>(Window().GetWidget(ADV_WIDGET_SLEEP));
-    return Shown{Disabled(ADV_WIDGET_SLEEP), Disabled(ADV_WIDGET_SPELL), sleep->sprite ? sleep->sprite->name : "",
-                 sleep->hotKeys};
+    return Shown{Disabled(ADV_WIDGET_SLEEP), Disabled(ADV_WIDGET_SPELL),
+                 sleep->sprite ? sleep->sprite->name : "", sleep->hotKeys};
   };
   auto expectShown = [](const Shown& got, const Shown& want) {
     EXPECT_EQ(got.sleepDisabled, want.sleepDisabled) << "the sleep button greyed";
