@@ -316,7 +316,10 @@ void TAdventureMapWindow::UpdateHeroList(int slot, bool redraw, bool updateScree
   for (int n = 0; n < ADV_LIST_SLOTS; ++n) UpdateHeroSlot(n, false, false);
   SendFlags(*this, ADV_WIDGET_HERO_UP, firstHeroSlot == 0, WIDGET_DISABLED);
   SendFlags(*this, ADV_WIDGET_HERO_DOWN, count <= firstHeroSlot + ADV_LIST_SLOTS, WIDGET_DISABLED);
-  if (redraw) DrawWidgets(false, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+  if (redraw) {
+    DrawWidgets(false, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+    MarkSelectedListSlots();
+  }
   if (updateScreen && gpWindowManager) gpWindowManager->UpdateScreenRegion(0, 0, width, kScreenHeight);
 }
 
@@ -358,8 +361,12 @@ void TAdventureMapWindow::UpdateHeroSlot(int slot, bool redraw, bool updateScree
     movement->frame = MovementBarFrame(hero->movementLeft);
     spells->frame = SpellBarFrame(hero->spellPoints);
   }
-  if (redraw)
+  if (redraw) {
     for (widget* w : three) w->Draw();
+    // The portrait's left column lies under the movement bar's last one: the selection rim goes over it,
+    // as the whole list draws it, so that the slot looks the same however it was drawn last.
+    if (portrait->selected) portrait->Draw();
+  }
   if (updateScreen && gpWindowManager)
     gpWindowManager->UpdateScreenRegion(width - 191, 212 + 32 * slot, 48, 32);
 }

@@ -101,7 +101,8 @@ class TAdventureMapWindow : public heroWindow {
   // repainted and reaches the screen at once.
   void SetWidgetEnabled(int32_t id, bool enabled);
 
-  // The lists (see adventuremapwindow.cpp). slot -1 keeps the first shown slot.
+  // The lists (see adventuremapwindow.cpp). slot -1 keeps the first shown slot. A redraw draws the
+  // selected slots again over the lists, so the selected hero's rim stays whole over the movement bar.
   void UpdateHeroList(int slot, bool redraw, bool updateScreen);
   void UpdateTownList(int slot, bool redraw, bool updateScreen);
   // Slot 0..4 of the shown ones, or -1 for the selected hero's slot when it is shown.

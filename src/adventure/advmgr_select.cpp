@@ -187,6 +187,14 @@ void advManager::SetSelectedHero(int hero, int keepPath, int localView, int redr
   }
 
   if (localHuman) {
+    // The hero's buttons follow the selection, as a town's selection greys them: sleep and spell usable
+    // and the sleep button showing whether this hero sleeps. Otherwise a hero chosen after a town kept
+    // them grey, and the same game loaded, whose new window shows them for its hero, looked otherwise.
+    if (window) {
+      window->UpdateSleepButton(selected);
+      window->UpdateSpellButton(selected);
+      window->SetSleepButtonState(selected->asleep != 0);
+    }
     // The hero panel names the hero it was built for: another hero selected without a redraw (the one
     // left after a battle took the selected hero) needs a panel of its own.
     UpdateBottomView(previous != hero, !(redraw && visible), true);

@@ -347,6 +347,85 @@ TEST_F(AdventureWindowTest, LevelAndSleepButtonsChangeOnlyOnANewState) {
   EXPECT_TRUE(Disabled(ADV_WIDGET_QUEST_LOG));
 }
 
+// The sleep and spell buttons show the selected hero alike whatever the window showed before: a town
+// chosen greys them, and a hero chosen after it shows them as a window opened on that game (a game
+// loaded) does: usable, the sleep button telling whether the hero sleeps.
+TEST_F(AdventureWindowTest, TheHerosButtonsShowTheSelectedHeroAsAWindowOpenedOnTheGameDoes) {
+  struct Shown {
+    bool sleepDisabled, spellDisabled;
+    std::string sleepArt;
+    std::vector<int32_t> sleepKeys;
+  };
+  auto shown = [&] {
+    const auto* sleep = static_cast<button*>(Window().GetWidget(ADV_WIDGET_SLEEP));
+    return Shown{Disabled(ADV_WIDGET_SLEEP), Disabled(ADV_WIDGET_SPELL),
+                 sleep->sprite ? sleep->sprite->name : "", sleep->hotKeys};
+  };
+  auto expectShown = [](const Shown& got, const Shown& want) {
+    EXPECT_EQ(got.sleepDisabled, want.sleepDisabled) << "the sleep button greyed";
+    EXPECT_EQ(got.spellDisabled, want.spellDisabled) << "the spell button greyed";
+    EXPECT_EQ(got.sleepArt, want.sleepArt);
+    EXPECT_EQ(got.sleepKeys, want.sleepKeys);
+  };
+  for (const bool asleep : {false, true}) {
+    SCOPED_TRACE(asleep ? "a sleeping hero" : "an awake hero");
+    NewGame(36);
+    GiveHero(4, 1000, 10);
+    GiveHero(5, 1000, 10);
+    game.heroes[5].asleep = asleep ? 1 : 0;
+    const int town = GiveTown(1, false, true);
+    game.players[0].selectedHero = 5;
+    Open();
+    const Shown opened = shown();
+    expectShown(opened, {false, false, asleep ? "IAM011.DEF" : "IAM005.DEF", {asleep ? 'w' : 'z'}});
+    manager->Close();
+
+    // The same selection reached in play: the other hero, the town, then this hero from the list.
+    game.players[0].selectedHero = 4;
+    Open();
+    manager->SetSelectedTown(town, 0, 1);
+    ASSERT_TRUE(Disabled(ADV_WIDGET_SLEEP));
+    ASSERT_TRUE(Disabled(ADV_WIDGET_SPELL));
+    manager->SetSelectedHero(5, 0, 0, 1);
+    expectShown(shown(), opened);
+    manager->Close();
+  }
+}
+
+// The selected hero's slot shows its whole selection rim however the list was drawn last: the slot's left
+// column lies under the movement bar's last one, and the rim goes over it.
+TEST_F(AdventureWindowTest, TheSelectedHerosRimStaysWholeHoweverItsListIsDrawn) {
+  NewGame(36);
+  GiveHero(4, 1000, 10);
+  GiveHero(5, 1000, 10);
+  game.players[0].selectedHero = 4;
+  Open();
+  const int32_t x = Window().width - 183;
+  auto leftColumn = [&](int slot) { return gpWindowManager->screenBitmap->Pixel(x, 212 + 32 * slot + 16); };
+  Window().DrawWidgets(false, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+  const uint16_t underTheBar = leftColumn(1);
+  ASSERT_EQ(leftColumn(0), underTheBar) << "drawn in the widgets' order alone, the bar covers the rim";
+  Window().MarkSelectedListSlots();
+  const uint16_t rim = leftColumn(0);
+  ASSERT_NE(rim, underTheBar);
+  struct Draw {
+    const char* what;
+    void (*draw)(TAdventureMapWindow&);
+  };
+  const Draw draws[] = {
+      {"the hero list", [](TAdventureMapWindow& w) { w.UpdateHeroList(-1, true, false); }},
+      {"the town list", [](TAdventureMapWindow& w) { w.UpdateTownList(-1, true, false); }},
+      {"the selected hero's slot", [](TAdventureMapWindow& w) { w.UpdateHeroSlot(-1, true, false); }},
+  };
+  for (const Draw& d : draws) {
+    SCOPED_TRACE(d.what);
+    Window().DrawWidgets(false, WIDGET_ID_LOWEST, WIDGET_ID_HIGHEST);
+    d.draw(Window());
+    EXPECT_EQ(leftColumn(0), rim);
+    EXPECT_EQ(leftColumn(1), underTheBar) << "a slot not selected keeps the bar's column";
+  }
+}
+
 // A game opened under the loading screen: the adventure window, added and drawn as the manager opens,
 // stays behind the loading picture while the map's art loads (its lists are not drawn over it). The
 // picture is taken as the first of those loading steps puts its piece on the screen.

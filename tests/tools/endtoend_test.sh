@@ -613,13 +613,11 @@ group_AmberfieldSDLoaded() {
 # to the bowmen's dwelling west of his start (recruited there); saved and left. The second part (Walk) loads
 # that on the same first day: Aldric sent on to the town's gate, where he meets the town's hero and gives
 # him the bowmen; the town's hero moved into the garrison and Aldric walked into the town; saved and left.
-# (A game loaded draws two cells of the map's side lists otherwise than the game did before its save, so the
-# first part ends after the last picture of the map.) The third
-# (Loaded) loads the save, saves it again at once (the same town, armies and resources), builds the mage
-# guild on day 2 (its spells shown and learnt), walks Aldric out of the gate and hires a hero at the tavern,
-# saves and leaves; the fourth (Book) loads that, and the tavern offers a hero without a spell book: hired
-# into the town, he buys one at the mage guild; saved and left. The fifth (Days) plays to day 5 and the last
-# (Week) on to the second week, each saved where it stops.
+# The third (Loaded) loads the save, saves it again at once (the same town, armies and resources), builds
+# the mage guild on day 2 (its spells shown and learnt), walks Aldric out of the gate and hires a hero at
+# the tavern, saves and leaves; the fourth (Book) loads that, and the tavern offers a hero without a spell
+# book: hired into the town, he buys one at the mage guild; saved and left. The fifth (Days) plays to day 5
+# and the last (Week) on to the second week, each saved where it stops.
 # Before the week is played the town is made ready for the computer's hero, who comes on day 7 with its
 # own town's garrison and the creatures of a dwelling it built on its first day and beats red's heroes one
 # at a time (a hero at the gate is fought without the town's walls and garrison): the hired hero gives his
