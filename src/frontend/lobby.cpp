@@ -339,6 +339,7 @@ int type_lobby_roster::PlayersWithSlots() const {
 void type_lobby_state::Reset() {
   listReady = helloPending = listHeldReported = listBuilt = chatPanelShown = optionsPageShown = false;
   popupOpen = redrawPending = gameStarted = savedGameList = false;
+  listsHeld = 0;
   snprintf(version, sizeof version, "%s", LOBBY_VERSION);
   roster.Reset();
   for (auto& sender : senders) sender.reset();

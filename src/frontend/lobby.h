@@ -172,6 +172,8 @@ struct type_lobby_state {
   // This guest told the host it holds the whole list (1042): the host's later 1041s, which answer requests
   // the guest sent before it held everything, are not reported again (the host's sender is gone by then).
   bool listHeldReported = false;
+  // On the host: the guests that told it they hold the whole list (1042), each sent the lobby's state then.
+  int32_t listsHeld = 0;
   bool listBuilt = false;
   bool chatPanelShown = false;
   bool optionsPageShown = false;

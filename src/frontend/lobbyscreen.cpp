@@ -202,7 +202,10 @@ bool TSingleSelectionWindow::LobbyPass(bool& leave, int32_t& result) {
   AutopilotStage("lobby", lobby.roster.PlayersWithSlots());
   if (listPageShown) AutopilotStage("lobbylist", lobby.roster.PlayersWithSlots());
   if (lobby.optionsPageShown) AutopilotStage("lobbyoptions", lobby.roster.PlayersWithSlots());
-  if (IsLobbyHost()) RunListSenders();
+  if (IsLobbyHost()) {
+    AutopilotStage("lobbyheld", lobby.listsHeld);
+    RunListSenders();
+  }
   std::vector<uint8_t> message;
   if (!PopNetMsg(message, true)) return false;
   NetMsgHeader header;
@@ -375,6 +378,7 @@ bool TSingleSelectionWindow::HandleLobbyMessage(std::vector<uint8_t> message, bo
     case LOBBY_MSG_LIST_HELD:
       if (type_list_sender* sender = lobby.FindSender(h.senderId)) {
         sender->acknowledged = true;
+        ++lobby.listsHeld;
         SendLobbyState(*sender);
       } else {
         Drop(m, "a complete list reported by a guest that receives none");

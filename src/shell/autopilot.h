@@ -14,7 +14,9 @@
 //                    window is up and waits for its OK), "town" (the town screen waits for the person's
 //                    input), "lobby" (a network game's selection screen is the lobby: the people with
 //                    seats in it; "lobbylist" and "lobbyoptions" the same while its scenario list or its
-//                    advanced options page is shown), "box" (a message box with buttons waits for its
+//                    advanced options page is shown; "lobbyheld" on the host: the guests that hold its
+//                    whole list and were sent the lobby's state, so that they take its clicks from then
+//                    on), "box" (a message box with buttons waits for its
 //                    answer), "computer" (a computer player's turn begins on screen, its panel up:
 //                    the day count; a moment, not a wait for input, so the steps after it that need no
 //                    input, such as a shot, run before the turn goes on)

@@ -338,6 +338,7 @@ TEST_F(Lobby, TheListTravelsInPacedPassesToEachGuestApart) {
   Act(host);
   for (const auto& sender : host.window->lobby.senders)
     EXPECT_EQ(sender, nullptr) << "acknowledged senders go";
+  EXPECT_EQ(host.window->lobby.listsHeld, 2) << "each guest's whole list counted once";
   EXPECT_TRUE(gDrops.empty()) << gDrops.front();
 }
 
@@ -905,7 +906,8 @@ TEST_F(Lobby, TheHostsBeginStartsTheGameOnEveryMachine) {
 
 // The autopilot's lobby stage (the people seated) is told at every pass of the lobby, not only when the
 // screen redraws: a script that waits for it after the last seat was taken (the host's "lobby begin"
-// after a picture of its lobby) goes on.
+// after a picture of its lobby) goes on. So is the host's count of guests that hold its list, which a
+// script waits for before the host's clicks that the guests must take.
 TEST_F(Lobby, TheAutopilotSeesTheSeatsAtEveryPass) {
   WriteMaps(1);
   Machine& host = AddMachine("Aldra");
@@ -914,7 +916,7 @@ TEST_F(Lobby, TheAutopilotSeesTheSeatsAtEveryPass) {
   Open(brin);
   Settle();
   const std::string script = std::string(vorlix_getUserFolder()) + "/lobby.script";
-  std::ofstream(script) << "stage lobby 2\nstage game\n";
+  std::ofstream(script) << "stage lobby 2\nstage lobbyheld 1\nstage game\n";
   setenv("ARDENT_SCRIPT", script.c_str(), 1);
   StartAutopilot();
   unsetenv("ARDENT_SCRIPT");
@@ -926,4 +928,5 @@ TEST_F(Lobby, TheAutopilotSeesTheSeatsAtEveryPass) {
   const std::string log = testing::internal::GetCapturedStdout();
   StopAutopilotForTests();
   EXPECT_THAT(log, HasSubstr("autopilot: stage lobby 2\n"));
+  EXPECT_THAT(log, HasSubstr("autopilot: stage lobbyheld 1\n"));
 }

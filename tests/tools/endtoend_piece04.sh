@@ -533,29 +533,27 @@ settle
 click 645 184
 stage multiplayer"
 }
-# Alice hosts "Duel", waits for Bob's seat and for his list to arrive (a guest takes the host's clicks only
-# once it holds the list), shows the scenario list and picks Fourways (its second row).
+# Alice hosts "Duel", waits for Bob's seat and until he holds her whole list (a guest takes the host's
+# clicks only once it holds the list), shows the scenario list and picks Fourways (its second row).
 net_host_lobby() {
   echo "$(net_road)
 mp host Duel
 stage lobby 2
-wait 6000
+stage lobbyheld 1
 click widget:126
 settle
 click widget:140
 settle
 wait 2000"
 }
-# Bob goes online, finds "Duel" on the list and joins it; his list comes from Alice. net_guest_lobby
-# [wait]: then waits so long in the lobby (Alice's choices reach it meanwhile).
+# Bob goes online, finds "Duel" on the list and joins it; his list comes from Alice.
 net_guest_lobby() {
   echo "$(net_road)
 click widget:104
 settle
 wait 1500
 mp join Duel
-stage lobby 2
-wait ${1:-0}"
+stage lobby 2"
 }
 # The picture of a copy's screen, the pointer at rest on the border between the two panels.
 net_shot() {
@@ -582,7 +580,8 @@ check_lobby_dump() {
 }
 
 # Alice (HD, 1066 wide) hosts "Duel", Bob (SD, 800 wide) joins it: both lobbies hold both names, show the
-# list Alice opened and the scenario she chose, each pictured. Bob leaves first, then Alice.
+# list Alice opened and the scenario she chose, each pictured. Bob's picture waits for Alice's (her choices
+# were made two seconds before it), Alice stays until his is taken: Bob leaves first, then Alice.
 group_NetworkLobby() {
   begin_scenario Network
   new_copy alice
@@ -590,11 +589,12 @@ group_NetworkLobby() {
   start_store
   start_net_copy alice lobby_alice alice 1066 1 21 "$(net_host_lobby)
 $(net_shot net_lobby_host_1066_hd)
-wait 15000
+waitfile $work/bob/game/net_lobby_guest_800_sd.txt
 quit"
   local alice=$copy_pid
   wait_listed Duel
-  start_net_copy bob lobby_bob bob 800 0 22 "$(net_guest_lobby 12000)
+  start_net_copy bob lobby_bob bob 800 0 22 "$(net_guest_lobby)
+waitfile $work/alice/game/net_lobby_host_1066_hd.txt
 $(net_shot net_lobby_guest_800_sd)
 quit"
   local bob=$copy_pid

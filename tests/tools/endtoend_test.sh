@@ -21,9 +21,9 @@
 #   AmberfieldSD  the same in SD in an 800 x 600 window (AmberfieldSDChest, ...Battle, ...Days, ...Loaded).
 #   KingdomHD     Amberfield's kingdom run from its town and heroes' screens in the wide HD window (see
 #                 kingdom below). Parts: KingdomHDTown, KingdomHDWalk, KingdomHDLoaded, KingdomHDBook,
-#                 KingdomHDDays, KingdomHDWeek.
+#                 KingdomHDDays, KingdomHDSiege, KingdomHDWeek.
 #   KingdomSD     the same in SD in an 800 x 600 window (KingdomSDTown, ...Walk, ...Loaded, ...Book, ...Days,
-#                 ...Week).
+#                 ...Siege, ...Week).
 #
 #   endtoend_test.sh <sample data set> <ardent_install> <ardentfall> <worldtool> <hand-over folder>
 #                    <ardent_pictures> <reference pictures> <part>
@@ -603,6 +603,16 @@ group_AmberfieldSDLoaded() {
   amber_sd Loaded
 }
 
+# kingdom_dump <saved game>...: each of the user's saved games (named without .gm1) dumped by the world
+# tool into "<saved game>.txt" in the run's folder.
+kingdom_dump() {
+  local save games="$user/pref/games"
+  for save in "$@"; do
+    [ -f "$games/$save.gm1" ] || fail "no saved game \"$save.gm1\": $(ls "$games")"
+    "$tool" --data "$work/game" dump "$games/$save.gm1" > "$work/$save.txt" 2>&1 || fail "the world tool could not dump $save"
+  done
+}
+
 # A kingdom run from its town and its heroes' screens on Amberfield, as New Game starts it: the town entered
 # from the map's town list (a second click on the selected town), the marketplace built from the hall, half
 # the kingdom's wood sold for gold at it, the dwelling's creatures recruited, the garrison's stack moved to
@@ -616,9 +626,10 @@ group_AmberfieldSDLoaded() {
 # The third (Loaded) loads the save, saves it again at once (the same town, armies and resources), builds
 # the mage guild on day 2 (its spells shown and learnt), walks Aldric out of the gate and hires a hero at
 # the tavern, saves and leaves; the fourth (Book) loads that, and the tavern offers a hero without a spell
-# book: hired into the town, he buys one at the mage guild; saved and left. The fifth (Days) plays to day 5
-# and the last (Week) on to the second week, each saved where it stops.
-# Before the week is played the town is made ready for the computer's hero, who comes on day 7 with its
+# book: hired into the town, he buys one at the mage guild; saved and left. The fifth (Days) plays to day 5,
+# the sixth (Siege) to day 6 and the last (Week) on to the second week, each saved where it stops. Each part
+# checks the pictures its run took and the saved games that show its work.
+# Before the week is played the town is made ready for the computer's hero, who comes on day 5 with its
 # own town's garrison and the creatures of a dwelling it built on its first day and beats red's heroes one
 # at a time (a hero at the gate is fought without the town's walls and garrison): the hired hero gives his
 # first stack to the garrison's hero and walks out of the gate, so that the garrison's hero holds the town
@@ -729,11 +740,14 @@ click widget:30722
 settle
 $(save_and_quit "Kingdom $sfx screens")
 "
+    look_at realm_town_"$sfx" realm_buy_"$sfx" realm_market_"$sfx" realm_recruit_"$sfx" realm_split_"$sfx" \
+      realm_creature_"$sfx" realm_hero_"$sfx" realm_quests_"$sfx" realm_overview_"$sfx" realm_puzzle_"$sfx" \
+      realm_dwelling_ask_"$sfx" realm_dwelling_"$sfx"
     give "Kingdom $sfx screens.gm1"
     return
   fi
-  # Each later part loads the game the part before saved, in its own run: the saves the last part checks
-  # go along with it.
+  # Each later part loads the game the part before saved, in its own run, and checks what its run made:
+  # its pictures and the saved games that show its work; the saves a later part's checks read go along.
   case $part in
   Walk)
     take "Kingdom $sfx screens.gm1" "$whole"
@@ -772,6 +786,7 @@ key escape
 stage map 1
 $(save_and_quit "Kingdom $sfx")
 "
+    look_at realm_meet_"$sfx" realm_walkin_"$sfx"
     give "Kingdom $sfx.gm1"
     return
     ;;
@@ -826,11 +841,58 @@ key escape
 stage map 2
 $(save_and_quit "Kingdom $sfx hired")
 "
-    give "Kingdom $sfx hired.gm1" "Kingdom $sfx.gm1" "Kingdom $sfx again.gm1"
+    kingdom_dump "Kingdom $sfx" "Kingdom $sfx again" "Kingdom $sfx hired"
+    local dump="$work/Kingdom $sfx.txt"
+    # The kingdom as its screens left it: the marketplace (14) built beside the tavern (5), the fort (7), the
+    # hall (10) and the dwelling (30); the town's hero moved from the gate into the garrison and Aldric (13),
+    # who walked in, at the gate. The town's hero holds his own stack, the garrison's spearmen (kind 28) with
+    # the fourteen recruited, and the twelve bowmen (kind 2) Aldric hired at the dwelling on the map and gave
+    # him at their meeting; each wears only his catapult (16) and spell book (17), which stay. The game began
+    # at the normal difficulty the scenario list starts at (20 wood, 20 ore, 10 of each rare resource and
+    # 20000 gold): the marketplace took 7 wood, 5 ore and 3000 gold, half the wood left (6) was sold for 850,
+    # the spearmen cost 700 and the bowmen 2400.
+    grep -q "^town 0 owner=0 built=5,7,10,14,30 garrison=-,-,-,-,-,-,- garrison_hero=[0-9]* visitor=13$" "$dump" ||
+      fail "the town after its screens: $(grep '^town 0 ' "$dump")"
+    local keeper
+    keeper=$(sed -n 's/^town 0 .* garrison_hero=\([0-9]*\) .*/\1/p' "$dump")
+    grep -q "^hero_army $keeper army=[0-9]*:[0-9]*,28:34,2:12,[-0-9:]*,-,-,- spells=[0-9,]* backpack= worn=16:3,17:0$" "$dump" ||
+      fail "the garrison hero's army: $(grep "^hero_army $keeper " "$dump")"
+    grep -q "^hero_army 13 army=30:8,-,-,-,-,-,- spells=21 backpack= worn=16:3,17:0$" "$dump" ||
+      fail "Aldric after the meeting: $(grep "^hero_army 13 " "$dump")"
+    grep -q "^resources0=7,10,15,10,10,10,14750$" "$dump" || fail "the kingdom's resources: $(grep '^resources0' "$dump")"
+    # Loaded and saved again at once, the town, the armies and the resources are the same.
+    diff <(grep '^town \|^hero_army \|^resources' "$dump") \
+      <(grep '^town \|^hero_army \|^resources' "$work/Kingdom $sfx again.txt") > "$work/loaded.diff" ||
+      fail "the loaded game differs from the saved one: $(cat "$work/loaded.diff")"
+    # On day 2 the mage guild (0) was built and Aldric, at the gate with his spell book, learnt its spells
+    # beside his own; he walked out, and a hero hired at the tavern took the gate: red's list holds Aldric
+    # and the new hero (the garrison's hero is off the list).
+    local hired="$work/Kingdom $sfx hired.txt"
+    grep -q "^town 0 owner=0 built=0,5,7,10,14,30 garrison=-,-,-,-,-,-,- garrison_hero=$keeper visitor=[0-9]*$" "$hired" ||
+      fail "the town after the guild and the tavern: $(grep '^town 0 ' "$hired")"
+    local newcomer
+    newcomer=$(sed -n 's/^town 0 .* visitor=\([0-9]*\)$/\1/p' "$hired")
+    [ "$newcomer" != 13 ] && [ "$newcomer" != "$keeper" ] || fail "no hero was hired: the gate holds $newcomer"
+    grep -q "^hero_army $newcomer army=" "$hired" || fail "the hired hero is not in play"
+    grep -q "^player0 .* heroes=2 towns=1 " "$hired" || fail "red's heroes after the hire: $(grep '^player0' "$hired")"
+    # The guild's spells: those Aldric knows beyond his own (21). The hired hero, who carries a book, learnt
+    # each of them as he came in at the gate.
+    local learnt newcomer_spells
+    learnt=$(sed -n 's/^hero_army 13 .* spells=\([0-9,]*\) .*/\1/p' "$hired" | tr ',' '\n' | grep -vx 21)
+    [ -n "$learnt" ] || fail "Aldric learnt no spell at the guild: $(grep "^hero_army 13 " "$hired")"
+    newcomer_spells=$(sed -n "s/^hero_army $newcomer .* spells=\([0-9,]*\) .*/\1/p" "$hired" | tr ',' '\n')
+    for spell in $learnt; do
+      grep -qx "$spell" <<< "$newcomer_spells" ||
+        fail "the hired hero did not learn the guild's spell $spell: $(grep "^hero_army $newcomer " "$hired")"
+    done
+    [ "$(png_size "$work/game/realm_town_$sfx.png")" = "$(png_size "$work/game/realm_loaded_$sfx.png")" ] ||
+      fail "the pictures are not of the window's size"
+    look_at realm_guild_"$sfx" realm_tavern_"$sfx" realm_hired_"$sfx"
+    give "Kingdom $sfx hired.gm1"
     return
     ;;
   Book)
-    take "Kingdom $sfx hired.gm1" "$whole" "Kingdom $sfx.gm1" "Kingdom $sfx again.gm1"
+    take "Kingdom $sfx hired.gm1" "$whole"
     fastest_battles
     run "${name}_book" "$config" "stage mainmenu
 $menu
@@ -884,11 +946,33 @@ key escape
 stage map 2
 $(save_and_quit "Kingdom $sfx book")
 "
-    give "Kingdom $sfx book.gm1" "Kingdom $sfx hired.gm1" "Kingdom $sfx.gm1" "Kingdom $sfx again.gm1"
+    kingdom_dump "Kingdom $sfx hired" "Kingdom $sfx book"
+    local hired="$work/Kingdom $sfx hired.txt" learnt
+    learnt=$(sed -n 's/^hero_army 13 .* spells=\([0-9,]*\) .*/\1/p' "$hired" | tr ',' '\n' | grep -vx 21)
+    # When the hired hero has walked out, the tavern offers in his place a hero without a spell book (Almund, a
+    # Warden): hired into the town the same day, he comes to the guild, is asked to buy a book, buys it for 500
+    # gold with Yes and learns the guild's spells; the kingdom's gold is that after the first hire less the second
+    # (2500) and the book. He stays at the gate for the rest of the week.
+    local book="$work/Kingdom $sfx book.txt" reader
+    grep -q "^box: Buy a spell book for 500 gold?$" "$work/${name}_book.log" ||
+      fail "the guild offered no spell book: $(grep '^box:' "$work/${name}_book.log" | tail -3)"
+    reader=$(sed -n 's/^town 0 .* visitor=\([0-9]*\)$/\1/p' "$book")
+    [ -n "$reader" ] && ! grep -q "^hero_army $reader " "$hired" || fail "no second hero was hired: $(grep '^town 0 ' "$book")"
+    grep -q "^hero_army $reader .* worn=16:3,17:0$" "$book" || fail "the hero bought no spell book: $(grep "^hero_army $reader " "$book")"
+    local reader_spells
+    reader_spells=$(sed -n "s/^hero_army $reader .* spells=\([0-9,]*\) .*/\1/p" "$book" | tr ',' '\n')
+    for spell in $learnt; do
+      grep -qx "$spell" <<< "$reader_spells" ||
+        fail "the hero with the bought book did not learn the guild's spell $spell: $(grep "^hero_army $reader " "$book")"
+    done
+    [ "$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$book")" = $(($(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$hired") - 3000)) ] ||
+      fail "the hire and the book did not cost 3000 gold: $(grep '^resources0' "$hired") then $(grep '^resources0' "$book")"
+    look_at realm_book_"$sfx" realm_book_guild_"$sfx"
+    give "Kingdom $sfx book.gm1"
     return
     ;;
   Days)
-    take "Kingdom $sfx book.gm1" "$whole" "Kingdom $sfx hired.gm1" "Kingdom $sfx.gm1" "Kingdom $sfx again.gm1"
+    take "Kingdom $sfx book.gm1" "$whole"
     fastest_battles
     run "${name}_days" "$config" "stage mainmenu
 $menu
@@ -904,88 +988,38 @@ days 5
 stage map 5
 $(save_and_quit "Kingdom $sfx day 5")
 "
-    give "Kingdom $sfx day 5.gm1" "Kingdom $sfx book.gm1" "Kingdom $sfx hired.gm1" "Kingdom $sfx.gm1" \
-      "Kingdom $sfx again.gm1"
+    give "Kingdom $sfx day 5.gm1" "Kingdom $sfx book.gm1"
     return
     ;;
-  esac
-  take "Kingdom $sfx day 5.gm1" "$whole" "Kingdom $sfx book.gm1" "Kingdom $sfx hired.gm1" "Kingdom $sfx.gm1" \
-    "Kingdom $sfx again.gm1"
-  fastest_battles
-  run "${name}_week" "$config" "stage mainmenu
+  # The computer's hero attacks in its turn of day 5, a siege and four battles shown: most of the week's
+  # play, and a part of its own.
+  Siege)
+    take "Kingdom $sfx day 5.gm1" "$whole" "Kingdom $sfx book.gm1"
+    fastest_battles
+    run "${name}_siege" "$config" "stage mainmenu
 $menu
 load Kingdom $sfx day 5.gm1
 stage map 5
+days 6
+stage map 6
+$(save_and_quit "Kingdom $sfx day 6")
+"
+    give "Kingdom $sfx day 6.gm1" "Kingdom $sfx book.gm1"
+    return
+    ;;
+  esac
+  take "Kingdom $sfx day 6.gm1" "$whole" "Kingdom $sfx book.gm1"
+  fastest_battles
+  run "${name}_week" "$config" "stage mainmenu
+$menu
+load Kingdom $sfx day 6.gm1
+stage map 6
 days 8
 stage map 8
 $(save_and_quit "Kingdom $sfx week")
 "
-  local games="$user/pref/games"
-  for save in "Kingdom $sfx" "Kingdom $sfx again" "Kingdom $sfx hired" "Kingdom $sfx book" "Kingdom $sfx week"; do
-    [ -f "$games/$save.gm1" ] || fail "no saved game \"$save.gm1\": $(ls "$games")"
-    "$tool" --data "$work/game" dump "$games/$save.gm1" > "$work/$save.txt" 2>&1 || fail "the world tool could not dump $save"
-  done
-  local dump="$work/Kingdom $sfx.txt"
-  # The kingdom as its screens left it: the marketplace (14) built beside the tavern (5), the fort (7), the
-  # hall (10) and the dwelling (30); the town's hero moved from the gate into the garrison and Aldric (13),
-  # who walked in, at the gate. The town's hero holds his own stack, the garrison's spearmen (kind 28) with
-  # the fourteen recruited, and the twelve bowmen (kind 2) Aldric hired at the dwelling on the map and gave
-  # him at their meeting; each wears only his catapult (16) and spell book (17), which stay. The game began
-  # at the normal difficulty the scenario list starts at (20 wood, 20 ore, 10 of each rare resource and
-  # 20000 gold): the marketplace took 7 wood, 5 ore and 3000 gold, half the wood left (6) was sold for 850,
-  # the spearmen cost 700 and the bowmen 2400.
-  grep -q "^town 0 owner=0 built=5,7,10,14,30 garrison=-,-,-,-,-,-,- garrison_hero=[0-9]* visitor=13$" "$dump" ||
-    fail "the town after its screens: $(grep '^town 0 ' "$dump")"
-  local keeper
-  keeper=$(sed -n 's/^town 0 .* garrison_hero=\([0-9]*\) .*/\1/p' "$dump")
-  grep -q "^hero_army $keeper army=[0-9]*:[0-9]*,28:34,2:12,[-0-9:]*,-,-,- spells=[0-9,]* backpack= worn=16:3,17:0$" "$dump" ||
-    fail "the garrison hero's army: $(grep "^hero_army $keeper " "$dump")"
-  grep -q "^hero_army 13 army=30:8,-,-,-,-,-,- spells=21 backpack= worn=16:3,17:0$" "$dump" ||
-    fail "Aldric after the meeting: $(grep "^hero_army 13 " "$dump")"
-  grep -q "^resources0=7,10,15,10,10,10,14750$" "$dump" || fail "the kingdom's resources: $(grep '^resources0' "$dump")"
-  # Loaded and saved again at once, the town, the armies and the resources are the same.
-  diff <(grep '^town \|^hero_army \|^resources' "$dump") \
-    <(grep '^town \|^hero_army \|^resources' "$work/Kingdom $sfx again.txt") > "$work/loaded.diff" ||
-    fail "the loaded game differs from the saved one: $(cat "$work/loaded.diff")"
-  # On day 2 the mage guild (0) was built and Aldric, at the gate with his spell book, learnt its spells
-  # beside his own; he walked out, and a hero hired at the tavern took the gate: red's list holds Aldric
-  # and the new hero (the garrison's hero is off the list).
-  local hired="$work/Kingdom $sfx hired.txt"
-  grep -q "^town 0 owner=0 built=0,5,7,10,14,30 garrison=-,-,-,-,-,-,- garrison_hero=$keeper visitor=[0-9]*$" "$hired" ||
-    fail "the town after the guild and the tavern: $(grep '^town 0 ' "$hired")"
-  local newcomer
-  newcomer=$(sed -n 's/^town 0 .* visitor=\([0-9]*\)$/\1/p' "$hired")
-  [ "$newcomer" != 13 ] && [ "$newcomer" != "$keeper" ] || fail "no hero was hired: the gate holds $newcomer"
-  grep -q "^hero_army $newcomer army=" "$hired" || fail "the hired hero is not in play"
-  grep -q "^player0 .* heroes=2 towns=1 " "$hired" || fail "red's heroes after the hire: $(grep '^player0' "$hired")"
-  # The guild's spells: those Aldric knows beyond his own (21). The hired hero, who carries a book, learnt
-  # each of them as he came in at the gate.
-  local learnt newcomer_spells
-  learnt=$(sed -n 's/^hero_army 13 .* spells=\([0-9,]*\) .*/\1/p' "$hired" | tr ',' '\n' | grep -vx 21)
-  [ -n "$learnt" ] || fail "Aldric learnt no spell at the guild: $(grep "^hero_army 13 " "$hired")"
-  newcomer_spells=$(sed -n "s/^hero_army $newcomer .* spells=\([0-9,]*\) .*/\1/p" "$hired" | tr ',' '\n')
-  for spell in $learnt; do
-    grep -qx "$spell" <<< "$newcomer_spells" ||
-      fail "the hired hero did not learn the guild's spell $spell: $(grep "^hero_army $newcomer " "$hired")"
-  done
-  # When the hired hero has walked out, the tavern offers in his place a hero without a spell book (Almund, a
-  # Warden): hired into the town the same day, he comes to the guild, is asked to buy a book, buys it for 500
-  # gold with Yes and learns the guild's spells; the kingdom's gold is that after the first hire less the second
-  # (2500) and the book. He stays at the gate for the rest of the week.
-  local book="$work/Kingdom $sfx book.txt" week="$work/Kingdom $sfx week.txt" reader
-  grep -q "^box: Buy a spell book for 500 gold?$" "$work/${name}_book.log" ||
-    fail "the guild offered no spell book: $(grep '^box:' "$work/${name}_book.log" | tail -3)"
-  reader=$(sed -n 's/^town 0 .* visitor=\([0-9]*\)$/\1/p' "$book")
-  [ -n "$reader" ] && ! grep -q "^hero_army $reader " "$hired" || fail "no second hero was hired: $(grep '^town 0 ' "$book")"
-  grep -q "^hero_army $reader .* worn=16:3,17:0$" "$book" || fail "the hero bought no spell book: $(grep "^hero_army $reader " "$book")"
-  local reader_spells
-  reader_spells=$(sed -n "s/^hero_army $reader .* spells=\([0-9,]*\) .*/\1/p" "$book" | tr ',' '\n')
-  for spell in $learnt; do
-    grep -qx "$spell" <<< "$reader_spells" ||
-      fail "the hero with the bought book did not learn the guild's spell $spell: $(grep "^hero_army $reader " "$book")"
-  done
-  [ "$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$book")" = $(($(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$hired") - 3000)) ] ||
-    fail "the hire and the book did not cost 3000 gold: $(grep '^resources0' "$hired") then $(grep '^resources0' "$book")"
+  kingdom_dump "Kingdom $sfx book" "Kingdom $sfx week"
+  local book="$work/Kingdom $sfx book.txt" week="$work/Kingdom $sfx week.txt"
   # A week later: the second week has begun, the town is still red's and its income came in.
   grep -q "^date day=1 week=2 month=1$" "$week" || fail "the week did not pass: $(grep '^date' "$week")"
   grep -q "^town 0 owner=0 " "$week" || fail "red lost its town in the week: $(grep '^town 0 ' "$week")"
@@ -993,12 +1027,6 @@ $(save_and_quit "Kingdom $sfx week")
   gold=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$week")
   before=$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$book")
   [ -n "$gold" ] && [ "$gold" -gt "$before" ] || fail "no income in the week: $(grep '^resources0' "$week")"
-  [ "$(png_size "$work/game/realm_town_$sfx.png")" = "$(png_size "$work/game/realm_loaded_$sfx.png")" ] ||
-    fail "the pictures are not of the window's size"
-  look_at realm_town_"$sfx" realm_buy_"$sfx" realm_market_"$sfx" realm_recruit_"$sfx" realm_split_"$sfx" \
-    realm_creature_"$sfx" realm_hero_"$sfx" realm_quests_"$sfx" realm_overview_"$sfx" realm_puzzle_"$sfx" realm_dwelling_ask_"$sfx" \
-    realm_dwelling_"$sfx" realm_meet_"$sfx" realm_walkin_"$sfx" realm_guild_"$sfx" realm_tavern_"$sfx" \
-    realm_hired_"$sfx" realm_book_"$sfx" realm_book_guild_"$sfx"
 }
 kingdom_hd() {
   export ARDENT_SKIP_LOGOS=1
@@ -1031,6 +1059,9 @@ group_KingdomHDBook() {
 group_KingdomHDDays() {
   kingdom_hd Days
 }
+group_KingdomHDSiege() {
+  kingdom_hd Siege
+}
 group_KingdomHDWeek() {
   kingdom_hd Week
 }
@@ -1048,6 +1079,9 @@ group_KingdomSDBook() {
 }
 group_KingdomSDDays() {
   kingdom_sd Days
+}
+group_KingdomSDSiege() {
+  kingdom_sd Siege
 }
 group_KingdomSDWeek() {
   kingdom_sd Week
