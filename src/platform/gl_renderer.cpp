@@ -54,9 +54,8 @@ const char kVertexSource[] =
 // The copy's forms (kCopy* bits): each does only its own work at every pixel, where one program for
 // all of them would pay a uniform's red/blue mix and a multiply by white on every copy (a third of a
 // scaled copy's shading on llvmpipe).
-constexpr unsigned kCopySwap = 1;       // red and blue exchanged
-constexpr unsigned kCopyModulate = 2;   // times the texture's colour and alpha modulation
-constexpr unsigned kCopyOntoBlack = 4;  // as blended onto opaque black: colour times alpha, opaque
+constexpr unsigned kCopySwap = 1;      // red and blue exchanged
+constexpr unsigned kCopyModulate = 2;  // times the texture's colour and alpha modulation
 
 std::string CopySource(unsigned form) {
   std::string source =
@@ -69,7 +68,6 @@ std::string CopySource(unsigned form) {
       "  vec4 c = texture2D(u_texture, v_texCoord);\n";
   if (form & kCopySwap) source += "  c = c.bgra;\n";
   if (form & kCopyModulate) source += "  c = c * u_color;\n";
-  if (form & kCopyOntoBlack) source += "  c = vec4(c.rgb * c.a, 1.0);\n";
   return source + "  gl_FragColor = c;\n}\n";
 }
 
@@ -713,15 +711,6 @@ int Vorlix__Renderer::fillRect(const SDL_Rect* rect) {
 }
 
 int Vorlix__Renderer::copy(Vorlix__RenderTexture* t, const SDL_Rect* src, const SDL_Rect* dst) {
-  return drawCopy(t, src, dst, false);
-}
-
-int Vorlix__Renderer::copyOntoBlack(Vorlix__RenderTexture* t, const SDL_Rect* src, const SDL_Rect* dst) {
-  return drawCopy(t, src, dst, true);
-}
-
-int Vorlix__Renderer::drawCopy(Vorlix__RenderTexture* t, const SDL_Rect* src, const SDL_Rect* dst,
-                               bool ontoBlack) {
   if (checkOwn(t, "copy") != 0) return -1;
   if (t == target_) return SDL_SetError("a texture can't be copied onto itself");
   int tw = 0, th = 0;
@@ -740,11 +729,7 @@ int Vorlix__Renderer::drawCopy(Vorlix__RenderTexture* t, const SDL_Rect* src, co
   // A planar texture decodes to true colours, which lie swapped in a swapped target.
   const bool swap = t->planar ? targetSwapped() : t->swapped != targetSwapped();
   const bool modulated = t->r != 255 || t->g != 255 || t->b != 255 || t->a != 255;
-  // Blended onto opaque black, a blended pixel leaves its colour times its alpha, and the target's alpha
-  // stays whole: the program writes that itself, and the driver reads nothing of the target.
-  const bool premultiply = ontoBlack && !t->planar && t->blendMode == SDL_BLENDMODE_BLEND;
-  const unsigned form =
-      (swap ? kCopySwap : 0) | (modulated ? kCopyModulate : 0) | (premultiply ? kCopyOntoBlack : 0);
+  const unsigned form = (swap ? kCopySwap : 0) | (modulated ? kCopyModulate : 0);
   const unsigned program = t->planar ? yuvProgram_ : copyProgram(form);
   if (!program) return -1;  // Link said why
   glUseProgram(program);
@@ -763,7 +748,7 @@ int Vorlix__Renderer::drawCopy(Vorlix__RenderTexture* t, const SDL_Rect* src, co
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t->id);
-  applyBlend(premultiply ? SDL_BLENDMODE_NONE : t->blendMode);
+  applyBlend(t->blendMode);
   drawQuad(program, positions, texCoords);
   return 0;
 }

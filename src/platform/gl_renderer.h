@@ -103,10 +103,6 @@ class Vorlix__Renderer {
   // Null source is the whole texture, null destination the whole target. The texture's blend mode,
   // colour and alpha modulation apply.
   int copy(Vorlix__RenderTexture* texture, const SDL_Rect* src, const SDL_Rect* dst);
-  // The copy onto a destination rectangle that holds opaque black (just cleared so): the pixels the copy
-  // would leave there, with the blending of a blended texture worked out by the program (colour times
-  // alpha, opaque), so that the driver neither reads the target nor blends.
-  int copyOntoBlack(Vorlix__RenderTexture* texture, const SDL_Rect* src, const SDL_Rect* dst);
   // Copies a rectangle of a target texture's pixels, alpha and all, to the same place of another texture
   // of the same channel order: no program, no blending, so a driver without a GPU copies rows of memory
   // where a draw would shade every pixel. The current target stays current.
@@ -126,7 +122,6 @@ class Vorlix__Renderer {
   // The copy program of a form (the kCopy* bits of gl_renderer.cpp), built when first asked for; 0 when it
   // does not build (SDL_GetError says why).
   unsigned copyProgram(unsigned form);
-  int drawCopy(Vorlix__RenderTexture* texture, const SDL_Rect* src, const SDL_Rect* dst, bool ontoBlack);
   void drawQuad(unsigned program, const float* positions, const float* texCoords);
   void quadPositions(const SDL_Rect& dst, float* out) const;
   void applyBlend(SDL_BlendMode mode);
@@ -140,7 +135,7 @@ class Vorlix__Renderer {
   Vorlix__RenderTexture* target_ = nullptr;
   uint8_t drawR_ = 0, drawG_ = 0, drawB_ = 0, drawA_ = 255;
   SDL_BlendMode drawBlend_ = SDL_BLENDMODE_NONE;
-  unsigned copyPrograms_[8] = {};
+  unsigned copyPrograms_[4] = {};  // by form
   unsigned yuvProgram_ = 0;
   unsigned fillProgram_ = 0;
 };

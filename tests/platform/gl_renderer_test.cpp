@@ -315,56 +315,6 @@ TEST_F(Renderer, ARectangleCopiedBetweenTargetsIsWhatAnOpaqueDrawWouldLeave) {
   }
 }
 
-// The present's copy onto black works out a blended texture's mixing with black in its program: it must
-// leave the bytes that a clear to opaque black and the copy leave, for every alpha, either channel order
-// of texture and target, with and without modulation; blended or not, nothing of what lay under it shows.
-TEST_F(Renderer, ACopyOntoBlackLeavesWhatABlendedCopyOntoClearedBlackLeaves) {
-  std::mt19937 random(7);
-  constexpr int kSide = 16;  // every alpha once, each with a random colour
-  std::vector<uint32_t> picture(kSide * kSide), under(kSide * kSide);
-  for (size_t i = 0; i < picture.size(); ++i)
-    picture[i] = static_cast<uint32_t>(i) << 24 | (random() & 0xFFFFFF);
-  for (uint32_t& p : under) p = random();
-  struct Modulation {
-    uint8_t r, g, b, a;
-  };
-  const Modulation modulations[] = {{255, 255, 255, 255}, {255, 0, 128, 200}};
-  for (uint32_t sourceFormat : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
-    Vorlix__RenderTexture* source = r->createTexture(sourceFormat, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
-    ASSERT_NE(source, nullptr);
-    std::vector<uint32_t> stored(picture.size());
-    ASSERT_EQ(SDL_ConvertPixels(kSide, kSide, SDL_PIXELFORMAT_ARGB8888, picture.data(), kSide * 4,
-                                sourceFormat, stored.data(), kSide * 4),
-              0);
-    ASSERT_EQ(r->updateTexture(source, nullptr, stored.data(), kSide * 4), 0);
-    for (uint32_t targetFormat : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
-      Vorlix__RenderTexture* cleared = r->createTexture(targetFormat, SDL_TEXTUREACCESS_TARGET, kSide, kSide);
-      Vorlix__RenderTexture* onto = r->createTexture(targetFormat, SDL_TEXTUREACCESS_TARGET, kSide, kSide);
-      ASSERT_TRUE(cleared && onto);
-      for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
-        for (const Modulation& m : modulations) {
-          r->setTextureBlendMode(source, mode);
-          r->setTextureColorMod(source, m.r, m.g, m.b);
-          r->setTextureAlphaMod(source, m.a);
-          r->setRenderTarget(cleared);
-          r->setDrawColor(0, 0, 0, 255);
-          r->clear();
-          ASSERT_EQ(r->copy(source, nullptr, nullptr), 0);
-          ASSERT_EQ(r->updateTexture(onto, nullptr, under.data(), kSide * 4), 0);
-          r->setRenderTarget(onto);
-          ASSERT_EQ(r->copyOntoBlack(source, nullptr, nullptr), 0) << SDL_GetError();
-          EXPECT_EQ(ReadAll(onto), ReadAll(cleared))
-              << SDL_GetPixelFormatName(sourceFormat) << " onto " << SDL_GetPixelFormatName(targetFormat)
-              << ", blend mode " << mode << ", modulation " << int{m.g};
-        }
-      }
-      r->destroyTexture(cleared);
-      r->destroyTexture(onto);
-    }
-    r->destroyTexture(source);
-  }
-}
-
 // An unblended fill of the whole target is made by a clear, any other by a draw: both must leave the same
 // bytes, alpha included, for any colour on either channel order. The draw's fill is the same rectangle on
 // a target one row taller, which no clear can make.
