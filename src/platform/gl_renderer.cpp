@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -50,17 +51,25 @@ const char kVertexSource[] =
     "  v_texCoord = a_texCoord;\n"
     "}\n";
 
-const char kCopySource[] =
-    "#version 100\n"
-    "precision mediump float;\n"
-    "uniform sampler2D u_texture;\n"
-    "uniform vec4 u_color;\n"
-    "uniform float u_swap;\n"
-    "varying vec2 v_texCoord;\n"
-    "void main() {\n"
-    "  vec4 c = texture2D(u_texture, v_texCoord);\n"
-    "  gl_FragColor = mix(c, c.bgra, u_swap) * u_color;\n"
-    "}\n";
+// The copy's forms (kCopy* bits): each does only its own work at every pixel, where one program for
+// all of them would pay a uniform's red/blue mix and a multiply by white on every copy (a third of a
+// scaled copy's shading on llvmpipe).
+constexpr unsigned kCopySwap = 1;      // red and blue exchanged
+constexpr unsigned kCopyModulate = 2;  // times the texture's colour and alpha modulation
+
+std::string CopySource(unsigned form) {
+  std::string source =
+      "#version 100\n"
+      "precision mediump float;\n"
+      "uniform sampler2D u_texture;\n"
+      "uniform vec4 u_color;\n"
+      "varying vec2 v_texCoord;\n"
+      "void main() {\n"
+      "  vec4 c = texture2D(u_texture, v_texCoord);\n";
+  if (form & kCopySwap) source += "  c = c.bgra;\n";
+  if (form & kCopyModulate) source += "  c = c * u_color;\n";
+  return source + "  gl_FragColor = c;\n}\n";
+}
 
 // BT.601 with studio range, as Theora and most video is coded.
 const char kYuvSource[] =
@@ -306,17 +315,23 @@ Vorlix__Renderer* Vorlix__Renderer::create(SDL_Window* window, SDL_GLContext con
 }
 
 Vorlix__Renderer::~Vorlix__Renderer() {
-  if (copyProgram_) glDeleteProgram(copyProgram_);
+  for (unsigned program : copyPrograms_)
+    if (program) glDeleteProgram(program);
   if (yuvProgram_) glDeleteProgram(yuvProgram_);
   if (fillProgram_) glDeleteProgram(fillProgram_);
 }
 
 // The video's program is built by the first copy of a video frame (copy), the fill's by the first fill
-// that is no clear (fillRect): most runs never need the one, the start never the other, and every
-// program built costs the start its compile and the driver's memory for it.
+// that is no clear (fillRect), each form of the copy but the plainest by its first copy: most runs never
+// need some of them, and every program built costs the start its compile and the driver's memory for it.
 bool Vorlix__Renderer::buildPrograms() {
-  copyProgram_ = Link(kCopySource);
-  return copyProgram_ != 0;
+  return copyProgram(0) != 0;
+}
+
+unsigned Vorlix__Renderer::copyProgram(unsigned form) {
+  unsigned& program = copyPrograms_[form];
+  if (!program) program = Link(CopySource(form).c_str());
+  return program;
 }
 
 int Vorlix__Renderer::maxTextureWidth() const {
@@ -711,15 +726,20 @@ int Vorlix__Renderer::copy(Vorlix__RenderTexture* t, const SDL_Rect* src, const 
     yuvProgram_ = Link(kYuvSource);
     if (!yuvProgram_) return -1;  // Link said why
   }
-  const unsigned program = t->planar ? yuvProgram_ : copyProgram_;
-  glUseProgram(program);
   // A planar texture decodes to true colours, which lie swapped in a swapped target.
   const bool swap = t->planar ? targetSwapped() : t->swapped != targetSwapped();
-  glUniform1f(glGetUniformLocation(program, "u_swap"), swap ? 1.0f : 0.0f);
-  // The modulation applies to what is written, in the target's own order.
-  const uint8_t modR = targetSwapped() ? t->b : t->r, modB = targetSwapped() ? t->r : t->b;
-  glUniform4f(glGetUniformLocation(program, "u_color"), modR / 255.0f, t->g / 255.0f, modB / 255.0f,
-              t->a / 255.0f);
+  const bool modulated = t->r != 255 || t->g != 255 || t->b != 255 || t->a != 255;
+  const unsigned form = (swap ? kCopySwap : 0) | (modulated ? kCopyModulate : 0);
+  const unsigned program = t->planar ? yuvProgram_ : copyProgram(form);
+  if (!program) return -1;  // Link said why
+  glUseProgram(program);
+  if (t->planar) glUniform1f(glGetUniformLocation(program, "u_swap"), swap ? 1.0f : 0.0f);
+  if (t->planar || modulated) {
+    // The modulation applies to what is written, in the target's own order.
+    const uint8_t modR = targetSwapped() ? t->b : t->r, modB = targetSwapped() ? t->r : t->b;
+    glUniform4f(glGetUniformLocation(program, "u_color"), modR / 255.0f, t->g / 255.0f, modB / 255.0f,
+                t->a / 255.0f);
+  }
   if (t->planar) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, t->planeU);

@@ -119,6 +119,9 @@ class Vorlix__Renderer {
   // for an empty one).
   Vorlix__RenderTexture* makeTexture(uint32_t format, int access, int w, int h, const void* firstPixels);
   bool buildPrograms();
+  // The copy program of a form (the kCopy* bits of gl_renderer.cpp), built when first asked for; 0 when it
+  // does not build (SDL_GetError says why).
+  unsigned copyProgram(unsigned form);
   void drawQuad(unsigned program, const float* positions, const float* texCoords);
   void quadPositions(const SDL_Rect& dst, float* out) const;
   void applyBlend(SDL_BlendMode mode);
@@ -132,7 +135,7 @@ class Vorlix__Renderer {
   Vorlix__RenderTexture* target_ = nullptr;
   uint8_t drawR_ = 0, drawG_ = 0, drawB_ = 0, drawA_ = 255;
   SDL_BlendMode drawBlend_ = SDL_BLENDMODE_NONE;
-  unsigned copyProgram_ = 0;
+  unsigned copyPrograms_[4] = {};  // by form
   unsigned yuvProgram_ = 0;
   unsigned fillProgram_ = 0;
 };

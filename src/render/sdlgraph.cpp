@@ -525,20 +525,25 @@ void vorlix_presentFrame() {
   glFunctions.GetIntegerv(GL_CURRENT_PROGRAM, &program);
   VORLIX_ASSERT_TEXT(renderer->setRenderTarget(nullptr) == 0,
                      "SDL_SetRenderTarget(vorlix_renderer, NULL, 0) == 0");
-  VORLIX_ASSERT_TEXT(renderer->setDrawColor(0, 0, 0, 255) == 0,
-                     "SDL_SetRenderDrawColor(vorlix_renderer, 0, 0, 0, 255) == 0");
-  VORLIX_ASSERT_TEXT(renderer->clear() == 0, "SDL_RenderClear(vorlix_renderer) == 0");
   const VorlixScreenGeometry& g = gGeometry;
   const SDL_Rect dstScreen = vorlix_pictureRect(g);
+  Vorlix__Texture* picture = gHDMode == 0 ? vorlix_screenTexture : vorlix_screenTextureHD;
+  // The picture lies on black: the bars, when there are any, and under it, where a blended picture mixes
+  // with it. An unblended picture over the whole window leaves nothing of a clear to be seen.
+  if (g.letterboxTop != 0 || picture->getBlendMode() != SDL_BLENDMODE_NONE) {
+    VORLIX_ASSERT_TEXT(renderer->setDrawColor(0, 0, 0, 255) == 0,
+                       "SDL_SetRenderDrawColor(vorlix_renderer, 0, 0, 0, 255) == 0");
+    VORLIX_ASSERT_TEXT(renderer->clear() == 0, "SDL_RenderClear(vorlix_renderer) == 0");
+  }
   if (gHDMode == 0) {
     vorlix_screenTexture->update(nullptr, vorlix_displaySurface->pixels, vorlix_displaySurface->pitch);
     VORLIX_ASSERT_TEXT(
-        renderer->copy(vorlix_screenTexture->getSDLTexture(), nullptr, &dstScreen) == 0,
+        renderer->copy(picture->getSDLTexture(), nullptr, &dstScreen) == 0,
         "SDL_RenderCopy(vorlix_renderer, vorlix_screenTexture->getSDLTexture(), NULL, &dstScreen) == 0");
     if (vorlix_videoTexture && gOverlayShown) DrawVideoOverlaySD(g);
   } else {
     VORLIX_ASSERT_TEXT(
-        renderer->copy(vorlix_screenTextureHD->getSDLTexture(), nullptr, &dstScreen) == 0,
+        renderer->copy(picture->getSDLTexture(), nullptr, &dstScreen) == 0,
         "SDL_RenderCopy(vorlix_renderer, vorlix_screenTextureHD->getSDLTexture(), NULL, &dstScreen) == 0");
     if (gOverlay.fill && vorlix_videoTexture && gOverlayShown) DrawVideoOverlayHD(g);
     SDL_Rect source, destination;

@@ -107,6 +107,16 @@ struct TextRun {
 // The forms of FONT_SHADER with a shadow, an outline or both, by [shadow][outline] (the plain form is
 // FONT_SHADER's own program); 0 until first drawn with.
 GLuint gFontForms[2][2] = {};
+// The WHITE forms of TEX_SHADER and TEX_BGR_SHADER, by [red and blue exchanged]; 0 until first drawn with.
+GLuint gWhiteForms[2] = {};
+
+// Forgets every program built, with its uniforms: they belonged to a context that is gone.
+void ForgetPrograms() {
+  gPrograms.clear();
+  gUniforms.clear();
+  for (auto& forms : gFontForms) forms[0] = forms[1] = 0;
+  gWhiteForms[0] = gWhiteForms[1] = 0;
+}
 
 Vorlix__Texture* gTarget = nullptr;
 int rt_w = 0;
@@ -327,6 +337,28 @@ GLuint FontProgram(bool shadow, bool outline) {
   return program;
 }
 
+// A plain textured draw in white at full alpha multiplies every texel by one: its WHITE form leaves the
+// vertex colour out, which spares the driver a varying and a multiply at every pixel (a third of a 1:1
+// copy's shading on llvmpipe), with the same result.
+bool DrawnInWhite(int code, Vorlix__Texture* src, float alpha) {
+  if (code != TEX_SHADER && code != TEX_BGR_SHADER) return false;
+  float m[4];
+  vorlix_quadColour(src, alpha, m);
+  return m[0] == 1.0f && m[1] == 1.0f && m[2] == 1.0f && m[3] == 1.0f;
+}
+
+GLuint WhiteProgram(int code) {
+  GLuint& program = gWhiteForms[code == TEX_BGR_SHADER];
+  if (program) return program;
+  const ProgramInfo* info = FindProgram(code);
+  const std::string vertex = vorlix_loadShaderResource(info->vertexId);
+  std::string fragment = vorlix_loadShaderResource(info->fragmentId);
+  // After the version line, which must come first.
+  fragment.insert(fragment.find('\n') + 1, "#define WHITE\n");
+  vorlix_buildProgramFromSources(&program, code, vertex.c_str(), fragment.c_str());
+  return program;
+}
+
 }  // namespace
 
 void vorlix_collectUniforms(GLuint program) {
@@ -399,15 +431,11 @@ void vorlix_initShaders() {
     VORLIX_ASSERT(HasExtension(extensions, "GL_ANGLE_texture_compression_dxt5"));
   }
   // The programs of an earlier context went with it.
-  gPrograms.clear();
-  gUniforms.clear();
-  for (auto& forms : gFontForms) forms[0] = forms[1] = 0;
+  ForgetPrograms();
 }
 
 void vorlix_resetShadersForTests() {
-  gPrograms.clear();
-  gUniforms.clear();
-  for (auto& forms : gFontForms) forms[0] = forms[1] = 0;
+  ForgetPrograms();
   gTextRun = TextRun();
   gTarget = nullptr;
   rendering_shader = false;
@@ -534,8 +562,14 @@ void vorlix_drawTexture(Vorlix__Texture* src, const SDL_Rect* srcRect, const SDL
     ClearTarget(code, options->color);
     return;
   }
-  GLuint program = code == FONT_SHADER ? FontProgram(options->shadow != 0, options->outline != 0)
-                                       : vorlix_getProgram(code);
+  GLuint program = 0;
+  if (code == FONT_SHADER) {
+    program = FontProgram(options->shadow != 0, options->outline != 0);
+  } else if (src && DrawnInWhite(code, src, options->alpha)) {
+    program = WhiteProgram(code);
+  } else {
+    program = vorlix_getProgram(code);
+  }
   const bool gathered = run.open && code == FONT_SHADER;
   if (gathered && run.texture == src && run.program == program) {
     // The run's program and texture are set up: only the quad, in the text's colour, is added.
