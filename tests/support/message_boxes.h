@@ -1,6 +1,7 @@
-// A stand-in for the normal message box (gDialogHooks.showNormalDialog) that records what the game layer
-// asked to show and answers from a queue, so that a test drives the map's events, visits and offers with
-// no window. Game thread only, as the hook it replaces.
+// Stand-ins for the message boxes (gDialogHooks.showNormalDialog, the screens' gScreensMessageBox) that
+// record what the game asked to show, and for the normal box answer from a queue, so that a test drives
+// the map's events, visits and offers and the town's windows with no box on screen. Game thread only, as
+// the hooks they replace.
 #pragma once
 
 #include <cstdint>
