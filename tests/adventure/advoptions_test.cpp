@@ -55,6 +55,8 @@
 #include "support/scripted_input.h"
 #include "support/virtual_clock.h"
 
+namespace advoptions_test {
+
 namespace {
 
 struct Shown {
@@ -899,3 +901,5 @@ TEST(CheatScramble, LettersOnlyAndAtMost199) {
 }
 
 }  // namespace
+
+}  // namespace advoptions_test

@@ -16,8 +16,8 @@
 #include "adventure/visitobject.h"
 #include "adventure/visitrecords.h"
 #include "base/random.h"
-#include "game/artifact.h"
 #include "combat/combatmgr.h"
+#include "game/artifact.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
 #include "game/game.h"
@@ -31,32 +31,9 @@
 #include "shell/kb.h"
 #include "shell/winmgr.h"
 #include "support/game_fixture.h"
+#include "support/message_boxes.h"
 
 namespace {
-
-struct Box {
-  int row = -1;  // the event table's row, -1 for another text
-  int mode = 0;
-  std::string text;
-  std::vector<DialogPicture> pictures;
-};
-
-std::vector<Box> gBoxes;
-std::deque<int32_t> gAnswers;
-
-void RecordBox(const char* text, int mode, const DialogPicture* pictures, int count) {
-  Box box;
-  box.mode = mode;
-  box.text = text ? text : "";
-  int row = -1;
-  if (sscanf(box.text.c_str(), "Row %d", &row) == 1) box.row = row;
-  for (int i = 0; i < count; ++i) box.pictures.push_back(pictures[i]);
-  gBoxes.push_back(box);
-  if (gpWindowManager) {
-    gpWindowManager->result = gAnswers.empty() ? -1 : gAnswers.front();
-    if (!gAnswers.empty()) gAnswers.pop_front();
-  }
-}
 
 // The battle stand-in: what it met and what it leaves.
 struct BattleSeen {
@@ -111,9 +88,8 @@ class CreatureVisits : public GameTest {
     ResetObjectVisitsForTests();
     ResetCreatureVisitsForTests();
     InstallCreatureVisitHandlers();
-    gDialogHooks.showNormalDialog = RecordBox;
-    gBoxes.clear();
-    gAnswers.clear();
+    gDialogHooks.showNormalDialog = RecordMessageBox;
+    ClearRecordedBoxes();
     gBattles.clear();
     gBankBattleFlags.clear();
     gServices.clear();
@@ -183,11 +159,6 @@ class CreatureVisits : public GameTest {
   void Visit(type_hero& hero, int x, int y, bool ask) {
     SetCurrentPlayer(hero.owner);
     manager.VisitObject(&hero, game->map.GetCell(x, y, 0), PackPosition(x, y, 0), ask);
-  }
-  std::vector<int> Rows() const {
-    std::vector<int> rows;
-    for (const Box& b : gBoxes) rows.push_back(b.row);
-    return rows;
   }
   // A hero of the player with an army of count creatures of kind (strength count x 10).
   type_hero& Hero(int id, int player, int kind, int32_t count) {
@@ -301,13 +272,13 @@ TEST_F(CreatureVisits, FreeJoinTakesTheMonstersAndTheirTreasureOffTheMap) {
   type_hero& hero = Hero(1, 0, kImp, 100);  // strength 1000 against 40: r >= 7
   game->map.monsterMessages.push_back({"Hail!", {0, 0, 0, 0, 0, 0, 300}, -1});
   Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(4, 1) | static_cast<int32_t>(MONSTER_HAS_RECORD), kGuard);
-  gAnswers = {30722, DIALOG_RESULT_YES};  // the message's OK, then Yes to the offer
+  gBoxAnswers = {30722, DIALOG_RESULT_YES};  // the message's OK, then Yes to the offer
   Visit(hero, 20, 20, true);
-  ASSERT_EQ(gBoxes.size(), 3u);
-  EXPECT_EQ(gBoxes[0].text, "Hail!");
-  EXPECT_EQ(gBoxes[1].row, 86);
-  EXPECT_EQ(gBoxes[2].pictures.at(0).type, RESOURCE_GOLD);
-  EXPECT_EQ(gBoxes[2].pictures.at(0).subtype, 300);
+  ASSERT_EQ(gRecordedBoxes.size(), 3u);
+  EXPECT_EQ(gRecordedBoxes[0].text, "Hail!");
+  EXPECT_EQ(gRecordedBoxes[1].row, 86);
+  EXPECT_EQ(gRecordedBoxes[2].pictures.at(0).type, RESOURCE_GOLD);
+  EXPECT_EQ(gRecordedBoxes[2].pictures.at(0).subtype, 300);
   EXPECT_TRUE(gBattles.empty());
   EXPECT_EQ(hero.army.kind[1], kGuard);
   EXPECT_EQ(hero.army.count[1], 4);
@@ -319,10 +290,10 @@ TEST_F(CreatureVisits, RefusedOfferWhenEvenShowsTheWarningAndFights) {
   // 150 against 100: r = 1.5, R = 1 = S; D = 1 offers a free join and is even.
   type_hero& hero = Hero(1, 0, kImp, 15);
   Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(10, 1), kGuard);
-  gAnswers = {DIALOG_RESULT_NO};
+  gBoxAnswers = {DIALOG_RESULT_NO};
   gBattleWon = true;
   Visit(hero, 20, 20, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{86, 87}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{86, 87}));
   ASSERT_EQ(gBattles.size(), 1u);
   EXPECT_EQ(gBattles[0].defenders, 10);
   EXPECT_EQ(Erased(), 1u);
@@ -333,9 +304,9 @@ TEST_F(CreatureVisits, UnaffordablePaidJoinFallsSilentlyToThePursuitQuestion) {
   hero.skillLevel[4] = 1;  // D = 3 lies between A + K + 1 = 2 and A + 2K + 1 = 3
   Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(4, 3), kGuard);
   gpGame->players[0].resources[RESOURCE_GOLD] = 199;  // 4 x 50 is one too many
-  gAnswers = {DIALOG_RESULT_NO};
+  gBoxAnswers = {DIALOG_RESULT_NO};
   Visit(hero, 20, 20, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{91}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{91}));
   EXPECT_TRUE(gBattles.empty());
   EXPECT_EQ(Erased(), 1u) << "the monsters fled";
   EXPECT_EQ(gpGame->players[0].resources[RESOURCE_GOLD], 199);
@@ -343,11 +314,11 @@ TEST_F(CreatureVisits, UnaffordablePaidJoinFallsSilentlyToThePursuitQuestion) {
   // With the gold the offer comes, shows the price and takes it.
   Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(4, 3), kGuard);
   gpGame->players[0].resources[RESOURCE_GOLD] = 200;
-  gBoxes.clear();
-  gAnswers = {DIALOG_RESULT_YES};
+  gRecordedBoxes.clear();
+  gBoxAnswers = {DIALOG_RESULT_YES};
   Visit(hero, 20, 20, true);
-  ASSERT_EQ(Rows(), (std::vector<int>{89}));
-  EXPECT_EQ(gBoxes[0].pictures.at(0).subtype, 200);
+  ASSERT_EQ(RecordedRows(), (std::vector<int>{89}));
+  EXPECT_EQ(gRecordedBoxes[0].pictures.at(0).subtype, 200);
   EXPECT_EQ(gpGame->players[0].resources[RESOURCE_GOLD], 0);
   EXPECT_EQ(hero.army.count[1], 4);
 }
@@ -366,7 +337,7 @@ TEST_F(CreatureVisits, ComputerPaysForAJoinWhileHalfItsGoldStays) {
     Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(4, 3), kGuard);
     gpGame->players[1].resources[RESOURCE_GOLD] = c.gold;
     Visit(hero, 20, 20, false);
-    EXPECT_TRUE(gBoxes.empty());
+    EXPECT_TRUE(gRecordedBoxes.empty());
     EXPECT_EQ(hero.army.HasKind(kGuard), c.joins);
     EXPECT_EQ(gpGame->players[1].resources[RESOURCE_GOLD], c.joins ? c.gold - 200 : c.gold);
     EXPECT_EQ(gBattles.size(), c.joins ? 0u : 1u);
@@ -378,7 +349,7 @@ TEST_F(CreatureVisits, NeverFleeingMonstersFightWithoutTheQuestion) {
   Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(4, 10, true), kGuard);
   gBattleWon = true;
   Visit(hero, 20, 20, true);
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gRecordedBoxes.empty());
   EXPECT_EQ(gBattles.size(), 1u);
 }
 
@@ -483,7 +454,7 @@ TEST_F(CreatureVisits, MonsterOfNoneIsGone) {
   type_hero& hero = Hero(1, 0, kImp, 1);
   Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(0, 15), kGuard);
   Visit(hero, 20, 20, true);
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gRecordedBoxes.empty());
   EXPECT_TRUE(gBattles.empty());
 }
 
@@ -496,7 +467,7 @@ TEST_F(CreatureVisits, TreasureArtifactMeetingAFullBackpackIsLost) {
   gBattleWon = true;
   const int32_t gems = gpCurrentPlayer->resources[5];
   Visit(hero, 20, 20, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{2, -1}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{2, -1}));
   EXPECT_FALSE(hero.HasArtifact(20));
   EXPECT_EQ(gpCurrentPlayer->resources[5], gems + 5);
 }
@@ -552,21 +523,21 @@ TEST_F(CreatureVisits, GuardedMineKeepsTheSurvivorsWhenTheHeroFlees) {
   type_hero& hero = Hero(1, 0, kImp, 10);
   Object(20, 20, OBJECT_KIND_MINE, 0);
   gSurvivors = 12;
-  gAnswers = {DIALOG_RESULT_YES};
+  gBoxAnswers = {DIALOG_RESULT_YES};
   Visit(hero, 20, 20, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{84}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{84}));
   EXPECT_EQ(game->mines[0].guardCount, 12);
   EXPECT_EQ(game->mines[0].owner, -1);
   EXPECT_EQ(game->players[0].FindHero(1), -1) << "the beaten hero leaves play";
 
   type_hero& second = Hero(2, 0, kImp, 10);
   gBattleWon = true;
-  gBoxes.clear();
-  gAnswers = {DIALOG_RESULT_YES};
+  gRecordedBoxes.clear();
+  gBoxAnswers = {DIALOG_RESULT_YES};
   Visit(second, 20, 20, true);
   ASSERT_EQ(gBattles.size(), 2u);
   EXPECT_EQ(gBattles[1].defenders, 12);
-  EXPECT_EQ(Rows(), (std::vector<int>{84, 85, -1}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{84, 85, -1}));
   EXPECT_EQ(game->mines[0].owner, 0);
   EXPECT_EQ(game->mines[0].guardCreature, -1);
 }
@@ -580,12 +551,12 @@ TEST_F(CreatureVisits, MineShowsMinusItsDailyProduction) {
     mine.kind = static_cast<int8_t>(kind);
     game->mines.push_back(mine);
     Object(20, 20, OBJECT_KIND_MINE, static_cast<int32_t>(game->mines.size() - 1));
-    gBoxes.clear();
+    gRecordedBoxes.clear();
     Visit(hero, 20, 20, true);
-    ASSERT_EQ(gBoxes.size(), 1u);
-    ASSERT_EQ(gBoxes[0].pictures.size(), 1u);
-    EXPECT_EQ(gBoxes[0].pictures[0].type, kind);
-    EXPECT_EQ(gBoxes[0].pictures[0].subtype, -production[kind]);
+    ASSERT_EQ(gRecordedBoxes.size(), 1u);
+    ASSERT_EQ(gRecordedBoxes[0].pictures.size(), 1u);
+    EXPECT_EQ(gRecordedBoxes[0].pictures[0].type, kind);
+    EXPECT_EQ(gRecordedBoxes[0].pictures[0].subtype, -production[kind]);
     EXPECT_EQ(game->mines.back().owner, 0);
   }
 }
@@ -602,7 +573,7 @@ TEST_F(CreatureVisits, AlliedMineAndBadIndexDoNothing) {
   Visit(hero, 20, 20, true);
   Object(20, 20, OBJECT_KIND_MINE, 7);
   Visit(hero, 20, 20, true);
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gRecordedBoxes.empty());
   EXPECT_TRUE(gBattles.empty());
   EXPECT_EQ(game->mines[0].owner, 2);
 }
@@ -631,11 +602,11 @@ TEST_F(DwellingVisits, AllysDwellingInvitesToTheForeignRecruitment) {
   type_dwelling& dwelling = Dwelling(20, 20, 2, {{kGuard, 6}});
   dwelling.guards.Add(kGuard, 20);
   type_hero& hero = Hero(1, 0, kImp, 10);
-  gAnswers = {DIALOG_RESULT_YES};
+  gBoxAnswers = {DIALOG_RESULT_YES};
   Visit(hero, 20, 20, true);
   EXPECT_TRUE(gBattles.empty());
   EXPECT_EQ(game->dwellings[0].owner, 2);
-  EXPECT_EQ(Rows(), (std::vector<int>{36}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{36}));
   EXPECT_EQ(gServices, (std::vector<std::string>{"recruit 2 foreign"}));
 }
 
@@ -643,12 +614,12 @@ TEST_F(DwellingVisits, GuardedDwellingChangesOwnerOnlyAfterAWin) {
   type_dwelling& dwelling = Dwelling(20, 20, -1, {{kGuard, 6}});
   dwelling.guards.Add(kGuard, 20);
   type_hero& hero = Hero(1, 0, kImp, 10);
-  gAnswers = {DIALOG_RESULT_YES};
+  gBoxAnswers = {DIALOG_RESULT_YES};
   Visit(hero, 20, 20, true);
   EXPECT_EQ(game->dwellings[0].owner, -1);
   EXPECT_TRUE(gServices.empty());
   gBattleWon = true;
-  gAnswers = {DIALOG_RESULT_YES, DIALOG_RESULT_YES};
+  gBoxAnswers = {DIALOG_RESULT_YES, DIALOG_RESULT_YES};
   Visit(hero, 20, 20, true);
   EXPECT_EQ(game->dwellings[0].owner, 0);
   EXPECT_EQ(gServices, (std::vector<std::string>{"recruit 2 own"}));
@@ -657,24 +628,24 @@ TEST_F(DwellingVisits, GuardedDwellingChangesOwnerOnlyAfterAWin) {
 TEST_F(DwellingVisits, OwnLevelZeroCreaturesJoinFreeWithoutTheWindow) {
   Dwelling(20, 20, 0, {{kImp, 9}});
   type_hero& hero = Hero(1, 0, kGuard, 10);
-  gAnswers = {DIALOG_RESULT_YES};
+  gBoxAnswers = {DIALOG_RESULT_YES};
   Visit(hero, 20, 20, true);
   EXPECT_TRUE(gServices.empty());
   EXPECT_EQ(hero.army.kind[1], kImp);
   EXPECT_EQ(hero.army.count[1], 9);
   EXPECT_EQ(game->dwellings[0].available[0], 0);
-  ASSERT_EQ(gBoxes.size(), 2u);
-  EXPECT_EQ(gBoxes[1].text, "[9 many0 joined]");
+  ASSERT_EQ(gRecordedBoxes.size(), 2u);
+  EXPECT_EQ(gRecordedBoxes[1].text, "[9 many0 joined]");
 }
 
 TEST_F(DwellingVisits, OwnLevelZeroCreaturesMeetingAFullArmyAreLost) {
   Dwelling(20, 20, 0, {{kImp, 9}, {kGuard, -3}});
   type_hero& hero = Hero(1, 0, 20, 1);
   for (int slot = 0; slot < ARMY_SLOTS; ++slot) hero.army.Add(20 + slot, 1, slot);
-  gAnswers = {DIALOG_RESULT_YES};
+  gBoxAnswers = {DIALOG_RESULT_YES};
   Visit(hero, 20, 20, true);
-  ASSERT_GE(gBoxes.size(), 2u);
-  EXPECT_EQ(gBoxes[1].text, "[no room for many0][9 many0 joined]");
+  ASSERT_GE(gRecordedBoxes.size(), 2u);
+  EXPECT_EQ(gRecordedBoxes[1].text, "[no room for many0][9 many0 joined]");
   EXPECT_EQ(game->dwellings[0].available[0], 0);
   EXPECT_FALSE(hero.army.HasKind(kImp));
   // The level-1 kind still opens the window; its negative count reaches it as none.
@@ -691,7 +662,7 @@ TEST_F(DwellingVisits, EmptyCampDoesNothingForTheComputer) {
   Object(20, 20, 78, 0, kGuard);
   Visit(hero, 20, 20, false);
   EXPECT_TRUE(gServices.empty());
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gRecordedBoxes.empty());
   Object(20, 20, 78, 12, kGuard);
   gCreatureVisitServices = BaselineCreatureVisitServices();
   gpGame->players[1].resources[RESOURCE_GOLD] = 250;  // five at 50
@@ -705,18 +676,18 @@ TEST_F(DwellingVisits, PersonHiresAtACampAndFlagsAStructure) {
   gpGame->players[0].humanControlled = 1;
   gpGame->players[0].humanSeat = 1;
   type_map_cell& camp = Object(20, 20, 78, 12, kGuard);
-  gAnswers = {DIALOG_RESULT_NO};
+  gBoxAnswers = {DIALOG_RESULT_NO};
   Visit(hero, 20, 20, true);
   EXPECT_TRUE(gServices.empty());
-  gAnswers = {DIALOG_RESULT_YES};
+  gBoxAnswers = {DIALOG_RESULT_YES};
   Visit(hero, 20, 20, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{112, 112}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{112, 112}));
   EXPECT_EQ(gServices, (std::vector<std::string>{"recruit 2 own"}));
   EXPECT_EQ(gRecruitCounts.at(0), 12);
   EXPECT_EQ(camp.objectData, 0) << "what the window left for hire";
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   Visit(hero, 20, 20, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{44}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{44}));
 
   // A flaggable structure: row 69 and the owner; an ally's is left alone.
   type_mine structure;
@@ -726,10 +697,10 @@ TEST_F(DwellingVisits, PersonHiresAtACampAndFlagsAStructure) {
   game->mines.push_back(structure);
   Object(21, 20, 42, 0);
   Object(22, 20, 42, 1);
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   Visit(hero, 21, 20, true);
   Visit(hero, 22, 20, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{69}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{69}));
   EXPECT_EQ(game->mines[0].owner, 0);
   EXPECT_EQ(game->mines[1].owner, 2);
 }
@@ -756,7 +727,7 @@ TEST_F(BankVisits, OneBankFightsWithTheSameNumbersEveryTime) {
   for (int x : {10, 11, 10}) {
     type_hero& hero = Hero(id++, 0, kImp, 10);
     gRandom.Seed(12345u + static_cast<uint32_t>(gBattles.size()));
-    gAnswers = {DIALOG_RESULT_YES};
+    gBoxAnswers = {DIALOG_RESULT_YES};
     Visit(hero, x, 12, true);
   }
   ASSERT_EQ(gBattles.size(), 3u);
@@ -773,7 +744,7 @@ TEST_F(BankVisits, APersonsBankFightIsABankBattle) {
   Bank(10, 12, 16, {{kGuard, 10}});
   Object(20, 20, OBJECT_KIND_MONSTER, MonsterData(4, 12, true), kGuard);
   type_hero& hero = Hero(1, 0, kImp, 100);
-  gAnswers = {DIALOG_RESULT_YES};
+  gBoxAnswers = {DIALOG_RESULT_YES};
   Visit(hero, 10, 12, true);
   Visit(hero, 20, 20, true);
   EXPECT_EQ(gBankBattleFlags, (std::vector<int>{1, 0}));
@@ -788,25 +759,25 @@ TEST_F(BankVisits, VictoryNamesTheStrongerGuardsAndShowsGoldAsArtifactsGold) {
   type_map_cell& cell = Bank(20, 20, 16, {{kGuardPair, 1}, {kGuard, 10}});
   game->bankSites[0].rewardArtifacts = {7};
   gBattleWon = true;
-  gAnswers = {DIALOG_RESULT_YES};
+  gBoxAnswers = {DIALOG_RESULT_YES};
   Visit(hero, 20, 20, true);
-  ASSERT_EQ(gBoxes.size(), 2u);
-  EXPECT_EQ(gBoxes[1].text.rfind("Beaten many2: ", 0), 0u) << gBoxes[1].text;
-  ASSERT_EQ(gBoxes[1].pictures.size(), 2u);
-  EXPECT_EQ(gBoxes[1].pictures[0].type, 8);
-  EXPECT_EQ(gBoxes[1].pictures[1].type, 35);
-  EXPECT_EQ(gBoxes[1].pictures[1].subtype, 1000);
+  ASSERT_EQ(gRecordedBoxes.size(), 2u);
+  EXPECT_EQ(gRecordedBoxes[1].text.rfind("Beaten many2: ", 0), 0u) << gRecordedBoxes[1].text;
+  ASSERT_EQ(gRecordedBoxes[1].pictures.size(), 2u);
+  EXPECT_EQ(gRecordedBoxes[1].pictures[0].type, 8);
+  EXPECT_EQ(gRecordedBoxes[1].pictures[1].type, 35);
+  EXPECT_EQ(gRecordedBoxes[1].pictures[1].subtype, 1000);
   EXPECT_TRUE(hero.HasArtifact(7));
   EXPECT_NE(static_cast<uint32_t>(cell.objectData) & BANK_LOOTED, 0u);
 
   // Without artifacts the gold is plain gold.
   Bank(21, 20, 16, {{kGuard, 1}});
-  gBoxes.clear();
-  gAnswers = {DIALOG_RESULT_YES};
+  gRecordedBoxes.clear();
+  gBoxAnswers = {DIALOG_RESULT_YES};
   Visit(hero, 21, 20, true);
-  ASSERT_EQ(gBoxes.size(), 2u);
-  EXPECT_EQ(gBoxes[1].text.rfind("Beaten one2: ", 0), 0u) << gBoxes[1].text;
-  EXPECT_EQ(gBoxes[1].pictures.at(0).type, RESOURCE_GOLD);
+  ASSERT_EQ(gRecordedBoxes.size(), 2u);
+  EXPECT_EQ(gRecordedBoxes[1].text.rfind("Beaten one2: ", 0), 0u) << gRecordedBoxes[1].text;
+  EXPECT_EQ(gRecordedBoxes[1].pictures.at(0).type, RESOURCE_GOLD);
 }
 
 TEST_F(BankVisits, LootedGuardedBanksCostMoraleOnceUntilTheNextBattle) {
@@ -825,13 +796,13 @@ TEST_F(BankVisits, LootedGuardedBanksCostMoraleOnceUntilTheNextBattle) {
     type_map_cell& cell = Bank(20, 20, b.type, {{kGuard, 5}});
     cell.objectData |= static_cast<int32_t>(BANK_LOOTED);
     for (int visit = 0; visit < 2; ++visit) {
-      gBoxes.clear();
-      gAnswers = {DIALOG_RESULT_YES};
+      gRecordedBoxes.clear();
+      gBoxAnswers = {DIALOG_RESULT_YES};
       Visit(hero, 20, 20, true);
-      ASSERT_EQ(Rows(), (std::vector<int>{b.question, b.looted}));
-      ASSERT_EQ(gBoxes[1].pictures.size(), 1u) << "the looted text shows lowered morale";
-      EXPECT_EQ(gBoxes[1].pictures[0].type, 16);
-      EXPECT_EQ(gBoxes[1].mode, DIALOG_MODE_OK);
+      ASSERT_EQ(RecordedRows(), (std::vector<int>{b.question, b.looted}));
+      ASSERT_EQ(gRecordedBoxes[1].pictures.size(), 1u) << "the looted text shows lowered morale";
+      EXPECT_EQ(gRecordedBoxes[1].pictures[0].type, 16);
+      EXPECT_EQ(gRecordedBoxes[1].mode, DIALOG_MODE_OK);
     }
     EXPECT_EQ(hero.tempMorale, -1);
     EXPECT_NE(hero.flags & b.bit, 0u);
@@ -849,7 +820,7 @@ TEST_F(BankVisits, FullArmyGetsTheJoinWindowOrTheRedistribution) {
     game->bankSites.back().rewardCreature = kNeutral;
     game->bankSites.back().rewardCreatureCount = 3;
     gBattleWon = true;
-    gAnswers = {DIALOG_RESULT_YES};
+    gBoxAnswers = {DIALOG_RESULT_YES};
     Visit(hero, 20, 20, !computer);
     EXPECT_EQ(gServices, (std::vector<std::string>{(computer ? "redistribute " : "join window ") +
                                                    std::to_string(kNeutral) + " 3"}));
@@ -861,14 +832,14 @@ TEST_F(BankVisits, ComputerAtALootedBankAndPersonsNo) {
   type_map_cell& looted = Bank(20, 20, 16, {{kGuard, 5}});
   looted.objectData |= static_cast<int32_t>(BANK_LOOTED);
   Visit(computer, 20, 20, false);
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gRecordedBoxes.empty());
   EXPECT_TRUE(gBattles.empty());
 
   type_hero& person = Hero(1, 0, kImp, 10);
   type_map_cell& bank = Bank(21, 20, 16, {{kGuard, 5}});
-  gAnswers = {DIALOG_RESULT_NO};
+  gBoxAnswers = {DIALOG_RESULT_NO};
   Visit(person, 21, 20, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{32}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{32}));
   EXPECT_TRUE(gBattles.empty());
   EXPECT_NE(static_cast<uint32_t>(bank.objectData) & (1u << 5), 0u) << "player 0's visitor bit";
   EXPECT_NE(static_cast<uint32_t>(bank.objectData) & (1u << 7), 0u) << "and its ally's";
@@ -886,7 +857,7 @@ TEST_F(BankVisits, DragonBankFightsOnAnyAnswerButNo) {
     type_hero& hero = Hero(id++, 0, kImp, 10);  // a beaten visitor leaves play
     gBattles.clear();
     Bank(20, 20, 25, {{kGuard, 5}});
-    gAnswers = {c.answer};
+    gBoxAnswers = {c.answer};
     Visit(hero, 20, 20, true);
     EXPECT_EQ(gBattles.size(), c.fights ? 1u : 0u);
   }

@@ -29,34 +29,14 @@
 #include "shell/kb.h"
 #include "shell/winmgr.h"
 #include "support/game_fixture.h"
+#include "support/message_boxes.h"
 
 namespace {
 
-struct Box {
-  int row = -1;  // the first "Row N" of the text
-  std::string text;
-  std::vector<DialogPicture> pictures;
-};
-
-std::vector<Box> gBoxes;
-std::deque<int32_t> gAnswers;
 std::vector<std::string> gCalls;
 int32_t gBattleWinner = 1;
 
-void RecordBox(const char* text, int, const DialogPicture* pictures, int count) {
-  Box box;
-  box.text = text ? text : "";
-  int row = -1;
-  if (sscanf(box.text.c_str(), "Row %d", &row) == 1) box.row = row;
-  for (int i = 0; i < count; ++i) box.pictures.push_back(pictures[i]);
-  gBoxes.push_back(box);
-  if (gpWindowManager) {
-    gpWindowManager->result = gAnswers.empty() ? -1 : gAnswers.front();
-    if (!gAnswers.empty()) gAnswers.pop_front();
-  }
-}
-
-std::vector<std::pair<int, int>> Pictures(const Box& box) {
+std::vector<std::pair<int, int>> Pictures(const RecordedBox& box) {
   std::vector<std::pair<int, int>> out;
   for (const DialogPicture& p : box.pictures) out.emplace_back(p.type, p.subtype);
   return out;
@@ -84,9 +64,8 @@ class MapEvents : public GameTest {
     ResetMapBattleForTests();
     InstallObjectVisitHooks();
     InstallMapBattleHooks();
-    gDialogHooks.showNormalDialog = RecordBox;
-    gBoxes.clear();
-    gAnswers.clear();
+    gDialogHooks.showNormalDialog = RecordMessageBox;
+    ClearRecordedBoxes();
     gCalls.clear();
     gBattleWinner = 1;
     // The battle's outcome as the combat manager leaves it.
@@ -177,14 +156,14 @@ TEST_F(MapEvents, TwelvePicturesOfOneSectionMakeABoxOfEightAndOneOfFourAtItsFlus
   const int32_t experience = hero->experience;
   hero->spellPoints = 10;
   EXPECT_TRUE(Give("The message", e));
-  ASSERT_EQ(gBoxes.size(), 2u);
-  EXPECT_EQ(gBoxes[0].text, "The message") << "the caller's text goes with the first box";
-  ASSERT_EQ(gBoxes[0].pictures.size(), 8u);
-  EXPECT_EQ(Pictures(gBoxes[0])[0], std::make_pair(17, 100));
-  EXPECT_EQ(Pictures(gBoxes[0])[1], std::make_pair(30, 1));
-  EXPECT_EQ(Pictures(gBoxes[0])[7], std::make_pair(20, 3 * 2 + 1 + 2)) << "skill 2 at basic";
-  EXPECT_EQ(gBoxes[1].row, 175) << "the default text when the ninth picture came";
-  EXPECT_EQ(Pictures(gBoxes[1]),
+  ASSERT_EQ(gRecordedBoxes.size(), 2u);
+  EXPECT_EQ(gRecordedBoxes[0].text, "The message") << "the caller's text goes with the first box";
+  ASSERT_EQ(gRecordedBoxes[0].pictures.size(), 8u);
+  EXPECT_EQ(Pictures(gRecordedBoxes[0])[0], std::make_pair(17, 100));
+  EXPECT_EQ(Pictures(gRecordedBoxes[0])[1], std::make_pair(30, 1));
+  EXPECT_EQ(Pictures(gRecordedBoxes[0])[7], std::make_pair(20, 3 * 2 + 1 + 2)) << "skill 2 at basic";
+  EXPECT_EQ(gRecordedBoxes[1].row, 175) << "the default text when the ninth picture came";
+  EXPECT_EQ(Pictures(gRecordedBoxes[1]),
             (std::vector<std::pair<int, int>>{{20, 3 * 3 + 3}, {20, 3 * 4 + 3}, {34, 5}, {14, 1}}));
   EXPECT_EQ(hero->primarySkill[0], attack + 1) << "the skills rise";
   EXPECT_EQ(hero->GetSkillLevel(4), 1);
@@ -207,9 +186,10 @@ TEST_F(MapEvents, ArtifactsStopAtAFullBackpackAndShowInRecordOrder) {
   EXPECT_EQ(hero->CountBackpackArtifacts(true), 64);
   for (int artifact : {30, 31, 32, 33}) EXPECT_TRUE(hero->HasArtifact(artifact)) << artifact;
   EXPECT_FALSE(hero->HasArtifact(34)) << "the rest are skipped";
-  ASSERT_EQ(gBoxes.size(), 1u) << "one box, nothing said of the skipped ones";
-  EXPECT_EQ(gBoxes[0].row, 183);
-  EXPECT_EQ(Pictures(gBoxes[0]), (std::vector<std::pair<int, int>>{{8, 30}, {8, 31}, {8, 32}, {8, 33}}));
+  ASSERT_EQ(gRecordedBoxes.size(), 1u) << "one box, nothing said of the skipped ones";
+  EXPECT_EQ(gRecordedBoxes[0].row, 183);
+  EXPECT_EQ(Pictures(gRecordedBoxes[0]),
+            (std::vector<std::pair<int, int>>{{8, 30}, {8, 31}, {8, 32}, {8, 33}}));
 }
 
 TEST_F(MapEvents, SpellPointsEndWithinZeroAndNineHundredNinetyNine) {
@@ -225,19 +205,19 @@ TEST_F(MapEvents, SpellPointsEndWithinZeroAndNineHundredNinetyNine) {
       {999, 5, 999, -1, 0},      {0, -20, 0, -1, 0},
   };
   for (const Case& c : cases) {
-    gBoxes.clear();
+    gRecordedBoxes.clear();
     hero->spellPoints = c.have;
     type_map_event e;
     e.spellPoints = c.change;
     EXPECT_EQ(Give("", e), c.picture != 0) << c.have << " " << c.change;
     EXPECT_EQ(hero->spellPoints, c.after) << c.have << " " << c.change;
     if (c.picture == 0) {
-      EXPECT_TRUE(gBoxes.empty()) << "nothing changed, nothing shown";
+      EXPECT_TRUE(gRecordedBoxes.empty()) << "nothing changed, nothing shown";
       continue;
     }
-    ASSERT_EQ(gBoxes.size(), 1u);
-    EXPECT_EQ(gBoxes[0].row, c.row) << c.have << " " << c.change;
-    EXPECT_EQ(Pictures(gBoxes[0]), (std::vector<std::pair<int, int>>{{34, c.picture}}));
+    ASSERT_EQ(gRecordedBoxes.size(), 1u);
+    EXPECT_EQ(gRecordedBoxes[0].row, c.row) << c.have << " " << c.change;
+    EXPECT_EQ(Pictures(gRecordedBoxes[0]), (std::vector<std::pair<int, int>>{{34, c.picture}}));
   }
 }
 
@@ -250,14 +230,15 @@ TEST_F(MapEvents, SecondarySkillsAreLearntRaisedOrSkippedWithoutAPicture) {
   EXPECT_EQ(hero->GetSkillLevel(3), 3) << "a skill the hero has higher stays";
   EXPECT_EQ(hero->GetSkillLevel(6), 2) << "a lower one rises to the level";
   EXPECT_EQ(hero->GetSkillLevel(5), 3) << "a level above 3 counts as 3";
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(Pictures(gBoxes[0]), (std::vector<std::pair<int, int>>{{20, 3 * 6 + 2 + 2}, {20, 3 * 5 + 3 + 2}}))
+  ASSERT_EQ(gRecordedBoxes.size(), 1u);
+  EXPECT_EQ(Pictures(gRecordedBoxes[0]),
+            (std::vector<std::pair<int, int>>{{20, 3 * 6 + 2 + 2}, {20, 3 * 5 + 3 + 2}}))
       << "no picture for the skipped skill nor for the bad id";
   type_map_event only;
   only.secondarySkills = {{3, 1}};
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   EXPECT_FALSE(Give("", only)) << "nothing given";
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gRecordedBoxes.empty());
 }
 
 TEST_F(MapEvents, CreaturesWithoutARoomGoToTheJoinWindowOrTheRedistribution) {
@@ -273,14 +254,15 @@ TEST_F(MapEvents, CreaturesWithoutARoomGoToTheJoinWindowOrTheRedistribution) {
   EXPECT_TRUE(Give("", e, true));
   EXPECT_EQ(hero->army.count[3], 5);
   EXPECT_EQ(gCalls, std::vector<std::string>{"join window 50x7"}) << "a person chooses what to keep";
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(gBoxes[0].row, 186) << "the plural row of the last stack";
-  EXPECT_EQ(Pictures(gBoxes[0]), (std::vector<std::pair<int, int>>{{21, 4 * 65536 + 3}, {21, 7 * 65536 + 50}}));
+  ASSERT_EQ(gRecordedBoxes.size(), 1u);
+  EXPECT_EQ(gRecordedBoxes[0].row, 186) << "the plural row of the last stack";
+  EXPECT_EQ(Pictures(gRecordedBoxes[0]),
+            (std::vector<std::pair<int, int>>{{21, 4 * 65536 + 3}, {21, 7 * 65536 + 50}}));
   gCalls.clear();
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   EXPECT_TRUE(Give("", e, false));
   EXPECT_EQ(gCalls, std::vector<std::string>{"redistribute 50x7"});
-  EXPECT_TRUE(gBoxes.empty()) << "the computer is shown nothing";
+  EXPECT_TRUE(gRecordedBoxes.empty()) << "the computer is shown nothing";
   EXPECT_EQ(e.creatureCounts[2], 7) << "the record keeps its army";
 }
 
@@ -288,19 +270,19 @@ TEST_F(MapEvents, AMessageAloneIsShownOnceAndGivesNothing) {
   type_map_event e = Guarded("Only words", -1, 0);
   const int index = AddEvent(e);
   EXPECT_FALSE(Give("Only words", e));
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(gBoxes[0].text, "Only words");
-  EXPECT_TRUE(gBoxes[0].pictures.empty());
+  ASSERT_EQ(gRecordedBoxes.size(), 1u);
+  EXPECT_EQ(gRecordedBoxes[0].text, "Only words");
+  EXPECT_TRUE(gRecordedBoxes[0].pictures.empty());
 
   // A reward box of the same record: the message, the question, then row 15, and the box is gone.
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   Place(OBJECT_KIND_REWARD, index);
-  gAnswers = {-1, DIALOG_RESULT_YES};
+  gBoxAnswers = {-1, DIALOG_RESULT_YES};
   OpenBox(*hero);
-  ASSERT_EQ(gBoxes.size(), 3u);
-  EXPECT_EQ(gBoxes[0].text, "Only words");
-  EXPECT_EQ(gBoxes[1].row, 14);
-  EXPECT_EQ(gBoxes[2].row, 15);
+  ASSERT_EQ(gRecordedBoxes.size(), 3u);
+  EXPECT_EQ(gRecordedBoxes[0].text, "Only words");
+  EXPECT_EQ(gRecordedBoxes[1].row, 14);
+  EXPECT_EQ(gRecordedBoxes[2].row, 15);
   EXPECT_EQ(gCalls, std::vector<std::string>{"removed"});
 }
 
@@ -309,10 +291,10 @@ TEST_F(MapEvents, ARewardBoxRefusedOrLostStays) {
   e.resources[6] = 500;
   Place(OBJECT_KIND_REWARD, AddEvent(e));
   const int32_t gold = game->players[0].resources[6];
-  gAnswers = {DIALOG_RESULT_NO};
+  gBoxAnswers = {DIALOG_RESULT_NO};
   OpenBox(*hero);
   EXPECT_TRUE(gCalls.empty()) << "No: no battle, the box stays";
-  gAnswers = {DIALOG_RESULT_YES};
+  gBoxAnswers = {DIALOG_RESULT_YES};
   OpenBox(*hero);
   EXPECT_EQ(gCalls, std::vector<std::string>{"battle"}) << "lost: the box stays";
   EXPECT_EQ(game->players[0].resources[6], gold);
@@ -320,15 +302,13 @@ TEST_F(MapEvents, ARewardBoxRefusedOrLostStays) {
   type_hero& second = PlaceHero(2, 0, 6, 6, 0);
   second.army.Add(112, 10, 0);
   gCalls.clear();
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   gBattleWinner = 0;
-  gAnswers = {DIALOG_RESULT_YES};
+  gBoxAnswers = {DIALOG_RESULT_YES};
   OpenBox(second);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"battle", "removed"}));
   EXPECT_EQ(game->players[0].resources[6], gold + 500);
-  std::vector<int> rows;
-  for (const Box& b : gBoxes) rows.push_back(b.row);
-  EXPECT_EQ(rows, (std::vector<int>{14, 16, 183}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{14, 16, 183}));
 }
 
 TEST_F(MapEvents, AOneTimeEventLostInBattleStaysAndFiresOnTheNextCrossing) {
@@ -342,20 +322,20 @@ TEST_F(MapEvents, AOneTimeEventLostInBattleStaysAndFiresOnTheNextCrossing) {
   EXPECT_EQ(cell.objectKind, OBJECT_KIND_EVENT) << "lost: the event stays";
   EXPECT_EQ(cell.objectData, data);
   EXPECT_EQ(game->players[0].resources[0], wood);
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(gBoxes[0].text, "Ambush") << "the message before the battle";
+  ASSERT_EQ(gRecordedBoxes.size(), 1u);
+  EXPECT_EQ(gRecordedBoxes[0].text, "Ambush") << "the message before the battle";
 
   type_hero& second = PlaceHero(2, 0, 6, 6, 0);
   second.army.Add(112, 10, 0);
   gBattleWinner = 0;
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   Cross(second, cell);
   EXPECT_EQ(game->players[0].resources[0], wood + 10);
   EXPECT_EQ(cell.objectKind, 0) << "fired once, it leaves its cell";
   EXPECT_EQ(cell.objectData, 0);
   EXPECT_FALSE(cell.IsEntry());
-  ASSERT_EQ(gBoxes.size(), 2u);
-  EXPECT_EQ(gBoxes[1].row, 183) << "the message was shown before the battle, not again";
+  ASSERT_EQ(gRecordedBoxes.size(), 2u);
+  EXPECT_EQ(gRecordedBoxes[1].row, 183) << "the message was shown before the battle, not again";
 }
 
 TEST_F(MapEvents, ARepeatingEventGivesItsWholeContentEveryTime) {
@@ -368,13 +348,13 @@ TEST_F(MapEvents, ARepeatingEventGivesItsWholeContentEveryTime) {
   EXPECT_EQ(hero->army.kind[1], 40);
   EXPECT_EQ(hero->army.count[1], 4);
   EXPECT_EQ(cell.objectKind, OBJECT_KIND_EVENT);
-  EXPECT_TRUE(gBoxes.empty()) << "an automatic move shows nothing";
+  EXPECT_TRUE(gRecordedBoxes.empty()) << "an automatic move shows nothing";
 }
 
 TEST_F(MapEvents, ABadRecordIndexOrBadIdsGiveNothing) {
   type_map_cell& cell = Place(OBJECT_KIND_EVENT, static_cast<int32_t>(7 | kPlayer0));
   Cross(*hero, cell);
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gRecordedBoxes.empty());
   EXPECT_TRUE(gCalls.empty());
   type_map_event e;
   e.artifacts = {-1, 127};
@@ -384,6 +364,6 @@ TEST_F(MapEvents, ABadRecordIndexOrBadIdsGiveNothing) {
   hero->worn[WORN_SLOT_SPELL_BOOK] = {ARTIFACT_SPELL_BOOK, -1};
   const type_army before = hero->army;
   EXPECT_FALSE(Give("", e));
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gRecordedBoxes.empty());
   for (int slot = 0; slot < ARMY_SLOTS; ++slot) EXPECT_EQ(hero->army.kind[slot], before.kind[slot]);
 }

@@ -34,37 +34,17 @@
 #include "shell/normaldialog.h"
 #include "shell/winmgr.h"
 #include "support/game_fixture.h"
+#include "support/message_boxes.h"
+
+namespace treasureobjects_test {
 
 namespace {
 
-struct Box {
-  int row = -1;  // the first "Row N" of the text
-  int mode = 0;
-  std::string text;
-  std::vector<DialogPicture> pictures;
-};
-
-std::vector<Box> gBoxes;
-std::deque<int32_t> gAnswers;
 std::vector<uint32_t> gErased;
 int gBattles = 0;
 bool gBattleWon = false;
 type_army gLastGuards;
 int32_t gObjectValue = 1;
-
-void RecordBox(const char* text, int mode, const DialogPicture* pictures, int count) {
-  Box box;
-  box.mode = mode;
-  box.text = text ? text : "";
-  int row = -1;
-  if (sscanf(box.text.c_str(), "Row %d", &row) == 1) box.row = row;
-  for (int i = 0; i < count; ++i) box.pictures.push_back(pictures[i]);
-  gBoxes.push_back(box);
-  if (gpWindowManager) {
-    gpWindowManager->result = gAnswers.empty() ? -1 : gAnswers.front();
-    if (!gAnswers.empty()) gAnswers.pop_front();
-  }
-}
 
 constexpr int32_t kYes = DIALOG_RESULT_YES;
 constexpr int32_t kNo = DIALOG_RESULT_NO;
@@ -96,14 +76,13 @@ class TreasureObjects : public GameTest {
     gAdventureEventTable = events.get();
     ResetObjectVisitsForTests();
     InstallTreasureVisitHandlers();
-    gDialogHooks.showNormalDialog = RecordBox;
+    gDialogHooks.showNormalDialog = RecordMessageBox;
     keptErase = gAdventureHooks.eraseObject;
     gAdventureHooks.eraseObject = [](type_map_cell& cell, uint32_t position, int) {
       gErased.push_back(position);
       cell.objectKind = 0;
     };
-    gBoxes.clear();
-    gAnswers.clear();
+    ClearRecordedBoxes();
     gErased.clear();
     gBattles = 0;
     gBattleWon = false;
@@ -158,13 +137,8 @@ class TreasureObjects : public GameTest {
     while (h.AddToBackpack({20, -1}, -1)) {
     }
   }
-  std::vector<int> Rows() const {
-    std::vector<int> rows;
-    for (const Box& b : gBoxes) rows.push_back(b.row);
-    return rows;
-  }
   bool Shown(const std::string& part) const {
-    for (const Box& b : gBoxes)
+    for (const RecordedBox& b : gRecordedBoxes)
       if (b.text.find(part) != std::string::npos) return true;
     return false;
   }
@@ -404,13 +378,13 @@ TEST_F(TreasureObjects, TreasureAndResourceObjectsGiveWhatTheirWordSays) {
       for (uint32_t& mask : player.visitedSets) mask = 0;
     }
     type_map_cell& cell = Object(c.type, c.data, c.subtype);
-    gBoxes.clear();
+    gRecordedBoxes.clear();
     gErased.clear();
-    gAnswers.assign(c.answers.begin(), c.answers.end());
+    gBoxAnswers.assign(c.answers.begin(), c.answers.end());
     const int carried = Carried(h);
     const int32_t experience = h.experience;
     Visit(h, true);
-    EXPECT_EQ(Rows(), c.rows);
+    EXPECT_EQ(RecordedRows(), c.rows);
     EXPECT_EQ(Erased(), c.removed);
     EXPECT_EQ(Gold(), c.gold);
     if (c.resource >= 0) {
@@ -432,13 +406,13 @@ TEST_F(TreasureObjects, TreasureAndResourceObjectsGiveWhatTheirWordSays) {
 TEST_F(TreasureObjects, GoldOrExperienceOfferAndTheComputersChoice) {
   hero->AddSecondarySkill(SKILL_LEARNING, 3);  // learning 0.15
   Object(101, 4 << 9);
-  gAnswers = {kSecond};
+  gBoxAnswers = {kSecond};
   Visit(*hero, true);
-  EXPECT_EQ(Rows(), std::vector<int>{146});
-  ASSERT_EQ(gBoxes[0].pictures.size(), 2u);
-  EXPECT_EQ(gBoxes[0].pictures[0].subtype, 2000);
-  EXPECT_EQ(gBoxes[0].pictures[1].type, PICTURE_EXPERIENCE);
-  EXPECT_EQ(gBoxes[0].pictures[1].subtype, 1725);
+  EXPECT_EQ(RecordedRows(), std::vector<int>{146});
+  ASSERT_EQ(gRecordedBoxes[0].pictures.size(), 2u);
+  EXPECT_EQ(gRecordedBoxes[0].pictures[0].subtype, 2000);
+  EXPECT_EQ(gRecordedBoxes[0].pictures[1].type, PICTURE_EXPERIENCE);
+  EXPECT_EQ(gRecordedBoxes[0].pictures[1].subtype, 1725);
   EXPECT_EQ(hero->experience, 1725);
 
   struct Weights {
@@ -454,9 +428,9 @@ TEST_F(TreasureObjects, GoldOrExperienceOfferAndTheComputersChoice) {
     computer.experience = 0;
     game->players[1].resources[kGold] = 0;
     Object(101, 4 << 9);
-    gBoxes.clear();
+    gRecordedBoxes.clear();
     Visit(computer, false);
-    EXPECT_TRUE(gBoxes.empty());
+    EXPECT_TRUE(gRecordedBoxes.empty());
     EXPECT_EQ(game->players[1].resources[kGold], w.takesGold ? 2000 : 0);
     EXPECT_EQ(computer.experience, w.takesGold ? 0 : 1500);
   }
@@ -473,20 +447,20 @@ TEST_F(TreasureObjects, GuardedPileFightsForItsResource) {
   Object(79, 7 | silent << 19 | guarded, 6);
   Visit(*hero, true);
   EXPECT_EQ(gBattles, 1) << "an empty message: the battle starts at once";
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gRecordedBoxes.empty());
   EXPECT_FALSE(Erased()) << "a lost battle leaves the pile";
   EXPECT_EQ(Gold(), kStartGold);
 
-  gAnswers = {kNo};
+  gBoxAnswers = {kNo};
   Object(79, 7 | spoken << 19 | guarded, 6);
   Visit(*hero, true);
   EXPECT_EQ(gBattles, 1) << "No ends the visit";
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(gBoxes[0].text, "Guards!");
-  EXPECT_EQ(gBoxes[0].mode, DIALOG_MODE_YES_NO);
+  ASSERT_EQ(gRecordedBoxes.size(), 1u);
+  EXPECT_EQ(gRecordedBoxes[0].text, "Guards!");
+  EXPECT_EQ(gRecordedBoxes[0].mode, DIALOG_MODE_YES_NO);
 
   gBattleWon = true;
-  gAnswers = {kYes};
+  gBoxAnswers = {kYes};
   Visit(*hero, true);
   EXPECT_EQ(gBattles, 2);
   EXPECT_EQ(gLastGuards.kind[0], 5);
@@ -496,12 +470,12 @@ TEST_F(TreasureObjects, GuardedPileFightsForItsResource) {
   EXPECT_TRUE(Erased());
 
   gErased.clear();
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   Object(79, 2 | unguarded << 19 | guarded, 3);
   Visit(*hero, true);
   EXPECT_EQ(gBattles, 2);
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(gBoxes[0].text, "Take it");
+  ASSERT_EQ(gRecordedBoxes.size(), 1u);
+  EXPECT_EQ(gRecordedBoxes[0].text, "Take it");
   EXPECT_EQ(Stock(3), 52);
   EXPECT_TRUE(Erased());
 
@@ -533,12 +507,12 @@ TEST_F(TreasureObjects, AFullBackpackStopsEveryArtifactVariant) {
   for (int32_t data : variants) {
     SCOPED_TRACE(testing::Message() << "data word " << data);
     Object(OBJECT_KIND_ARTIFACT, data, 20);
-    gBoxes.clear();
-    gAnswers = {kYes, kYes};
+    gRecordedBoxes.clear();
+    gBoxAnswers = {kYes, kYes};
     Visit(*hero, true);
-    EXPECT_EQ(Rows(), std::vector<int>{2});
+    EXPECT_EQ(RecordedRows(), std::vector<int>{2});
     Visit(*hero, false);
-    EXPECT_EQ(Rows(), std::vector<int>{2}) << "nothing for a computer either";
+    EXPECT_EQ(RecordedRows(), std::vector<int>{2}) << "nothing for a computer either";
     EXPECT_EQ(gBattles, 0);
     EXPECT_EQ(Gold(), kStartGold);
     EXPECT_EQ(Stock(1), kStock);
@@ -577,11 +551,11 @@ TEST_F(TreasureObjects, ArtifactConditionsOfPriceAndSkill) {
     game->players[0].resources[kGold] = c.gold;
     game->players[0].resources[2] = c.ore;
     type_map_cell& cell = Object(OBJECT_KIND_ARTIFACT, c.data, 20 | 128);
-    gBoxes.clear();
+    gRecordedBoxes.clear();
     gErased.clear();
-    gAnswers.assign(c.answers.begin(), c.answers.end());
+    gBoxAnswers.assign(c.answers.begin(), c.answers.end());
     Visit(h, true);
-    EXPECT_EQ(Rows(), c.rows);
+    EXPECT_EQ(RecordedRows(), c.rows);
     EXPECT_EQ(h.HasArtifact(20), c.taken);
     EXPECT_EQ(Erased(), c.taken);
     if (!c.taken) {
@@ -600,17 +574,17 @@ TEST_F(TreasureObjects, GuardedArtifactsGoToTheWinner) {
   gRecorder.texts[421] = "%s %s guard it; fight the %s?";
   const int32_t guardedWord = 6 | 5 << 4 | 12 << 16;
   type_map_cell& cell = Object(OBJECT_KIND_ARTIFACT, guardedWord, 20);
-  gAnswers = {kNo};
+  gBoxAnswers = {kNo};
   Visit(*hero, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{-1, 11}));
-  ASSERT_FALSE(gBoxes.empty());
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{-1, 11}));
+  ASSERT_FALSE(gRecordedBoxes.empty());
   const std::string guards = GetCreatureName(5, 12);
-  EXPECT_EQ(gBoxes[0].text,
+  EXPECT_EQ(gRecordedBoxes[0].text,
             std::string(GetQuantityText(12, 2)) + " " + guards + " guard it; fight the " + guards + "?");
   EXPECT_EQ(gBattles, 0);
 
-  gBoxes.clear();
-  gAnswers = {kYes};
+  gRecordedBoxes.clear();
+  gBoxAnswers = {kYes};
   const type_hero beaten = *hero;
   Visit(*hero, true);
   EXPECT_EQ(gBattles, 1);
@@ -621,24 +595,24 @@ TEST_F(TreasureObjects, GuardedArtifactsGoToTheWinner) {
   EXPECT_EQ(cell.objectData, guardedWord);
 
   hero = &PlaceHero(9, 0, 5, 5, 0);
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   gBattleWon = true;
-  gAnswers = {kYes};
+  gBoxAnswers = {kYes};
   Visit(*hero, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{-1, 8}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{-1, 8}));
   EXPECT_TRUE(hero->HasArtifact(20));
   EXPECT_TRUE(Erased());
 
   // Announced: the record's guards fight; the question names them when the message is empty.
   const int record = GuardedMessage("", {{5, 4}, {6, 2}, {5, 3}});
   Object(OBJECT_KIND_ARTIFACT, static_cast<int32_t>(0x80000000u | record << 19), 21);
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   gErased.clear();
-  gAnswers = {kYes};
+  gBoxAnswers = {kYes};
   Visit(*hero, true);
-  ASSERT_EQ(gBoxes.size(), 2u);
-  EXPECT_EQ(gBoxes[0].mode, DIALOG_MODE_YES_NO);
-  EXPECT_EQ(gBoxes[1].row, 8);
+  ASSERT_EQ(gRecordedBoxes.size(), 2u);
+  EXPECT_EQ(gRecordedBoxes[0].mode, DIALOG_MODE_YES_NO);
+  EXPECT_EQ(gRecordedBoxes[1].row, 8);
   EXPECT_EQ(gBattles, 3);
   EXPECT_TRUE(hero->HasArtifact(21));
   EXPECT_TRUE(Erased());
@@ -652,13 +626,13 @@ TEST_F(TreasureObjects, GuardedArtifactsGoToTheWinner) {
 
   // A guard count of 0: nobody to ask about or fight, the artifact is taken as a free one.
   Object(OBJECT_KIND_ARTIFACT, 6 | 5 << 4, 22);
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   gErased.clear();
-  gAnswers = {};
+  gBoxAnswers = {};
   Visit(*hero, true);
   EXPECT_EQ(gBattles, 3);
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_NE(gBoxes[0].mode, DIALOG_MODE_YES_NO);
+  ASSERT_EQ(gRecordedBoxes.size(), 1u);
+  EXPECT_NE(gRecordedBoxes[0].mode, DIALOG_MODE_YES_NO);
   EXPECT_TRUE(hero->HasArtifact(22));
   EXPECT_TRUE(Erased());
 }
@@ -667,25 +641,25 @@ TEST_F(TreasureObjects, GuardedArtifactsGoToTheWinner) {
 // a computer whose bit is set meets nothing at all.
 TEST_F(TreasureObjects, MoralePenaltyArtifactTakesMoraleOnce) {
   type_map_cell& cell = Object(108, 1 | 20 << 13);
-  gAnswers = {kYes};
+  gBoxAnswers = {kYes};
   Visit(*hero, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{161, 162}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{161, 162}));
   EXPECT_TRUE(hero->HasArtifact(20));
   EXPECT_EQ(hero->tempMorale, -3);
   EXPECT_EQ(cell.objectData, 0xA0 | 20 << 13) << "artifact gone, visitor bits of players 0 and 2";
 
-  gBoxes.clear();
-  gAnswers = {kYes};
+  gRecordedBoxes.clear();
+  gBoxAnswers = {kYes};
   Visit(*hero, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{161, 163}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{161, 163}));
   EXPECT_EQ(hero->tempMorale, -3) << "no second loss before a battle";
   EXPECT_EQ(hero->backpackCount + (hero->IsWearing(20) ? 1 : 0), 1);
 
   type_hero& computer = PlaceHero(3, 1, 7, 7, 0);
   type_map_cell& second = Object(108, 1 | 1 << 6 | 21 << 13, 0, 12, 12);
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   Visit(computer, false, 12, 12);
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gRecordedBoxes.empty());
   EXPECT_FALSE(computer.HasArtifact(21));
   EXPECT_EQ(computer.tempMorale, 0);
   EXPECT_EQ(computer.flags, 0u);
@@ -747,18 +721,18 @@ TEST_F(TreasureObjects, SpellShrinesFollowTheLearnRule) {
     if (c.known) h.learnedSpells[11] = 1;
     game->teamVisitMarks[VISIT_KIND_SPELL_SHRINE_1 + 1] = 0;
     type_map_cell& cell = Object(89, 11 << 13);
-    gBoxes.clear();
+    gRecordedBoxes.clear();
     Visit(h, true);
-    ASSERT_EQ(gBoxes.size(), 1u);
-    EXPECT_EQ(gBoxes[0].row, 128);
+    ASSERT_EQ(gRecordedBoxes.size(), 1u);
+    EXPECT_EQ(gRecordedBoxes[0].row, 128);
     if (c.appended) {
-      EXPECT_NE(gBoxes[0].text.find(c.appended), std::string::npos) << gBoxes[0].text;
+      EXPECT_NE(gRecordedBoxes[0].text.find(c.appended), std::string::npos) << gRecordedBoxes[0].text;
       EXPECT_EQ(h.learnedSpells[11], c.known ? 1 : 0);
     } else {
       EXPECT_EQ(h.learnedSpells[11], 1);
       EXPECT_EQ(h.availableSpells[11], 1);
-      ASSERT_EQ(gBoxes[0].pictures.size(), 1u);
-      EXPECT_EQ(gBoxes[0].pictures[0].type, PICTURE_SPELL);
+      ASSERT_EQ(gRecordedBoxes[0].pictures.size(), 1u);
+      EXPECT_EQ(gRecordedBoxes[0].pictures[0].type, PICTURE_SPELL);
     }
     EXPECT_EQ(game->teamVisitMarks[VISIT_KIND_SPELL_SHRINE_1 + 1], 0x05) << "players 0 and 2";
     EXPECT_EQ(cell.objectData, 11 << 13 | 0xA0);
@@ -771,7 +745,7 @@ TEST_F(TreasureObjects, GuardedSpellTreasure) {
   gSpellTable[40].level = 5;
   type_map_cell& cell = Object(63, 1 | 40 << treasure::kSpellTreasureSpellShift);
   type_hero& seventh = PlaceHero(7, 7, 3, 3, 0);
-  gAnswers = {kYes};
+  gBoxAnswers = {kYes};
   const type_hero beaten = seventh;
   Visit(seventh, true);
   EXPECT_EQ(gBattles, 1) << "lost";
@@ -780,22 +754,22 @@ TEST_F(TreasureObjects, GuardedSpellTreasure) {
   EXPECT_EQ(cell.objectData, 1 | 1 << 12 | 40 << 13) << "player 7's visitor bit beside the spell";
 
   gBattleWon = true;
-  gBoxes.clear();
-  gAnswers = {kYes};
+  gRecordedBoxes.clear();
+  gBoxAnswers = {kYes};
   Visit(*hero, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{105, 106}));
-  EXPECT_NE(gBoxes[1].text.find("Row 109"), std::string::npos) << "no spell book";
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{105, 106}));
+  EXPECT_NE(gRecordedBoxes[1].text.find("Row 109"), std::string::npos) << "no spell book";
   EXPECT_EQ(hero->learnedSpells[40], 0);
   EXPECT_EQ(cell.objectData & 1, 0);
 
   type_hero& next = PlaceHero(4, 0, 4, 4, 0);
-  gBoxes.clear();
-  gAnswers = {kYes};
+  gRecordedBoxes.clear();
+  gBoxAnswers = {kYes};
   Visit(next, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{105, 107}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{105, 107}));
   EXPECT_EQ(gBattles, 2);
   EXPECT_EQ(next.tempLuck, -2);
-  gAnswers = {kYes};
+  gBoxAnswers = {kYes};
   Visit(next, true);
   EXPECT_EQ(next.tempLuck, -2) << "once per battle";
 
@@ -805,7 +779,7 @@ TEST_F(TreasureObjects, GuardedSpellTreasure) {
   type_hero& mage = PlaceHero(5, 0, 6, 6, 0);
   GiveSpellBook(mage);
   mage.AddSecondarySkill(SKILL_WISDOM, 3);
-  gAnswers = {kYes};
+  gBoxAnswers = {kYes};
   Visit(mage, true, 14, 14);
   EXPECT_EQ(mage.learnedSpells[40], 1);
 }
@@ -838,9 +812,9 @@ TEST_F(TreasureObjects, TeachingObjectsFallBackToThePrimarySkill) {
     const int before = h.primarySkill[c.primary];
     Object(81, c.data);
     gErased.clear();
-    gBoxes.clear();
+    gRecordedBoxes.clear();
     Visit(h, true);
-    EXPECT_EQ(Rows(), std::vector<int>{115});
+    EXPECT_EQ(RecordedRows(), std::vector<int>{115});
     EXPECT_EQ(h.learnedSpells[12], c.learnedSpell);
     EXPECT_EQ(h.GetSkillLevel(9), c.learnedSkill);
     EXPECT_EQ(h.primarySkill[c.primary] - before, c.raised);
@@ -853,13 +827,13 @@ TEST_F(TreasureObjects, SpellScrolls) {
   FillBackpack(*hero);
   Object(93, 12);
   Visit(*hero, true);
-  EXPECT_EQ(Rows(), std::vector<int>{2});
+  EXPECT_EQ(RecordedRows(), std::vector<int>{2});
   EXPECT_FALSE(Erased());
 
   type_hero& reader = PlaceHero(3, 0, 6, 6, 0);
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   Visit(reader, true);
-  EXPECT_EQ(Rows(), std::vector<int>{135});
+  EXPECT_EQ(RecordedRows(), std::vector<int>{135});
   EXPECT_TRUE(Erased());
   ASSERT_TRUE(reader.HasArtifact(ARTIFACT_SPELL_SCROLL));
   bool found = false;
@@ -871,12 +845,12 @@ TEST_F(TreasureObjects, SpellScrolls) {
 
   const int record = GuardedMessage("", {{5, 10}});
   Object(93, static_cast<int32_t>(0x80000000u | record << 19 | 13));
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   gErased.clear();
   gBattleWon = true;
   Visit(reader, true);
   EXPECT_EQ(gBattles, 1);
-  EXPECT_EQ(Rows(), std::vector<int>{8}) << "no question before the battle";
+  EXPECT_EQ(RecordedRows(), std::vector<int>{8}) << "no question before the battle";
   EXPECT_TRUE(Erased());
 }
 
@@ -884,20 +858,20 @@ TEST_F(TreasureObjects, SpellScrolls) {
 TEST_F(TreasureObjects, SkillTeacher) {
   type_map_cell& cell = Object(113, 9 << 13);
   Visit(*hero, true);
-  EXPECT_EQ(Rows(), std::vector<int>{171});
+  EXPECT_EQ(RecordedRows(), std::vector<int>{171});
   EXPECT_EQ(hero->GetSkillLevel(9), 1);
   EXPECT_EQ(cell.objectData, 9 << 13 | 0xA0);
   EXPECT_NE(game->teamVisitMarks[VISIT_KIND_SKILL_TEACHER], 0);
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   Visit(*hero, true);
-  EXPECT_EQ(Rows(), std::vector<int>{172});
+  EXPECT_EQ(RecordedRows(), std::vector<int>{172});
   EXPECT_EQ(hero->GetSkillLevel(9), 1);
 
   type_hero& full = PlaceHero(3, 0, 6, 6, 0);
   for (int s = 0; s < 8; ++s) full.AddSecondarySkill(s, 1);
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   Visit(full, true);
-  EXPECT_EQ(Rows(), std::vector<int>{173});
+  EXPECT_EQ(RecordedRows(), std::vector<int>{173});
   EXPECT_EQ(full.GetSkillLevel(9), 0);
 }
 
@@ -942,7 +916,7 @@ TEST_F(TreasureObjects, BadFieldsGiveNothing) {
     game->players[0].resources[kGold] = kStartGold;
     const type_hero before = *hero;
     Object(c.type, c.data, c.subtype);
-    gAnswers = {kYes, kYes, kYes};
+    gBoxAnswers = {kYes, kYes, kYes};
     Visit(*hero, true);
     EXPECT_EQ(Gold(), kStartGold);
     for (int r = 0; r < 6; ++r) EXPECT_EQ(Stock(r), kStock);
@@ -955,3 +929,5 @@ TEST_F(TreasureObjects, BadFieldsGiveNothing) {
 }
 
 }  // namespace
+
+}  // namespace treasureobjects_test

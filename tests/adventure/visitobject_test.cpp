@@ -39,6 +39,7 @@
 #include "shell/winmgr.h"
 #include "support/fake_mixer.h"
 #include "support/game_fixture.h"
+#include "support/message_boxes.h"
 #include "support/sample_data.h"
 #include "support/snd_writer.h"
 #include "support/temp_home.h"
@@ -46,31 +47,6 @@
 #include "support/wav_writer.h"
 
 namespace {
-
-// One box the visit showed: its row of the event table (-1 for another text), mode and pictures.
-struct Box {
-  int row = -1;
-  int mode = 0;
-  std::string text;
-  std::vector<DialogPicture> pictures;
-};
-
-std::vector<Box> gBoxes;
-std::deque<int32_t> gAnswers;  // the results the next boxes leave, in order
-
-void RecordBox(const char* text, int mode, const DialogPicture* pictures, int count) {
-  Box box;
-  box.mode = mode;
-  box.text = text ? text : "";
-  int row = -1;
-  if (sscanf(box.text.c_str(), "Row %d", &row) == 1) box.row = row;
-  for (int i = 0; i < count; ++i) box.pictures.push_back(pictures[i]);
-  gBoxes.push_back(box);
-  if (gpWindowManager) {
-    gpWindowManager->result = gAnswers.empty() ? -1 : gAnswers.front();
-    if (!gAnswers.empty()) gAnswers.pop_front();
-  }
-}
 
 // What the later handlers, the windows and the battles were asked to do.
 std::vector<std::string> gServiceCalls;
@@ -94,9 +70,8 @@ class ObjectVisits : public GameTest {
     events = std::make_unique<TTextResource>("advevent.txt", static_cast<int32_t>(text.size()), text.data());
     gAdventureEventTable = events.get();
     ResetObjectVisitsForTests();
-    gDialogHooks.showNormalDialog = RecordBox;
-    gBoxes.clear();
-    gAnswers.clear();
+    gDialogHooks.showNormalDialog = RecordMessageBox;
+    ClearRecordedBoxes();
     gServiceCalls.clear();
     gBattleWon = false;
     gVisitServices.battleFromMap = [](type_hero&, type_army&, int owner) {
@@ -134,11 +109,6 @@ class ObjectVisits : public GameTest {
     SetCurrentPlayer(hero.owner);
     manager.VisitObject(&hero, game->map.GetCell(x, y, 0), PackPosition(x, y, 0), ask);
   }
-  std::vector<int> Rows() const {
-    std::vector<int> rows;
-    for (const Box& b : gBoxes) rows.push_back(b.row);
-    return rows;
-  }
 
   TTextResource* keptEventTable = gAdventureEventTable;
   advManager* keptManager = gpAdvManager;
@@ -169,7 +139,7 @@ TEST_F(ObjectVisits, EveryTypeReachesItsHandlerOrNothing) {
       SCOPED_TRACE(testing::Message() << "type " << type << (ask ? " asked" : " computer"));
       Object(20, 20, type, 0);
       calledType = -1;
-      gBoxes.clear();
+      gRecordedBoxes.clear();
       const bool isLater = std::count(later.begin(), later.end(), type) > 0;
       const bool onlyHuman = std::count(humanOnly.begin(), humanOnly.end(), type) > 0;
       // The one-shot rules would otherwise refuse on the second pass.
@@ -181,7 +151,7 @@ TEST_F(ObjectVisits, EveryTypeReachesItsHandlerOrNothing) {
         EXPECT_EQ(calledAsk, ask);
       }
       if (!ask) {
-        EXPECT_TRUE(gBoxes.empty()) << "a computer's visit shows nothing";
+        EXPECT_TRUE(gRecordedBoxes.empty()) << "a computer's visit shows nothing";
       }
     }
   }
@@ -239,36 +209,36 @@ TEST_F(ObjectVisits, AMapIsBoughtOncePerPlayerAndRevealsItsTerrainForTheTeam) {
   type_hero& buyer = PlaceHero(1, 0, 5, 5, 0);
   type_hero& ally = PlaceHero(2, 2, 6, 5, 0);
   Object(20, 20, 13, 0, 1);
-  gAnswers = {DIALOG_RESULT_YES};
+  gBoxAnswers = {DIALOG_RESULT_YES};
   Visit(buyer, 20, 20, true);
-  EXPECT_EQ(Rows(), std::vector<int>{26});
+  EXPECT_EQ(RecordedRows(), std::vector<int>{26});
   EXPECT_EQ(game->players[0].resources[6], 4000);
   EXPECT_EQ(game->cartographerVisits[1], 0x01);
   EXPECT_NE(*VisibilityWordAt(game->map, 39, 0, 0) & 0x05, 0) << "grass far away, seen by the team";
   EXPECT_EQ(*VisibilityWordAt(game->map, 30, 30, 0) & 0x01, 0) << "water is another kind's";
 
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   Visit(buyer, 20, 20, true);
-  EXPECT_EQ(Rows(), std::vector<int>{24});
+  EXPECT_EQ(RecordedRows(), std::vector<int>{24});
   EXPECT_EQ(game->players[0].resources[6], 4000);
 
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   game->players[2].resources[6] = 999;
   Visit(ally, 20, 20, true);
-  EXPECT_EQ(Rows(), std::vector<int>{28});
+  EXPECT_EQ(RecordedRows(), std::vector<int>{28});
   game->players[2].resources[6] = 1000;
-  gBoxes.clear();
-  gAnswers = {DIALOG_RESULT_NO};
+  gRecordedBoxes.clear();
+  gBoxAnswers = {DIALOG_RESULT_NO};
   Visit(ally, 20, 20, true);
-  EXPECT_EQ(Rows(), std::vector<int>{26}) << "the ally is still asked";
+  EXPECT_EQ(RecordedRows(), std::vector<int>{26}) << "the ally is still asked";
   EXPECT_EQ(game->players[2].resources[6], 1000);
   EXPECT_EQ(game->cartographerVisits[1], 0x01);
 
   // A kind outside 0..2 does nothing.
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   Object(21, 20, 13, 0, 3);
   Visit(buyer, 21, 20, true);
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gRecordedBoxes.empty());
 }
 
 // Type 37: every seer's lookout shows its surroundings with a two-second pause each on the tick source,
@@ -281,7 +251,7 @@ TEST_F(ObjectVisits, TheSeerShowsEveryLookoutAndPutsTheViewBack) {
   const uint16_t before = *VisibilityWordAt(game->map, 35, 35, 0);
   const uint32_t start = clock.Now();
   Visit(hero, 20, 20, true);
-  EXPECT_EQ(Rows(), std::vector<int>{61});
+  EXPECT_EQ(RecordedRows(), std::vector<int>{61});
   EXPECT_EQ(*VisibilityWordAt(game->map, 35, 35, 0), before);
   EXPECT_EQ(manager.viewOrigin.load(), PackPosition(3, 4, 0));
   EXPECT_LT(clock.Now() - start, 2000u);
@@ -309,16 +279,16 @@ TEST_F(ObjectVisits, TheSeersTourTakesTheMapsNetworkMessagesBackFromItsBox) {
   const int32_t keptLocal = gLocalPlayerIndex;
   // A modal box polls the session's handler with deferring set while it waits.
   gDialogHooks.showNormalDialog = [](const char* text, int mode, const DialogPicture* pictures, int count) {
-    RecordBox(text, mode, pictures, count);
+    RecordMessageBox(text, mode, pictures, count);
     PollNetworkMessageDeferring();
   };
   for (const int local : {0, 1}) {
     SCOPED_TRACE(local == 0 ? "the visitor's own machine" : "another player's");
     gLocalPlayerIndex = local;
     session.Current().deferring = 0;
-    gBoxes.clear();
+    gRecordedBoxes.clear();
     Visit(hero, 20, 20, true);
-    EXPECT_EQ(Rows(), std::vector<int>{61});
+    EXPECT_EQ(RecordedRows(), std::vector<int>{61});
     EXPECT_EQ(NetMessagesDeferred(), local != 0);
   }
   gLocalPlayerIndex = keptLocal;
@@ -349,10 +319,10 @@ TEST_F(ObjectVisits, SignsShowTheirTextOrTheRandomTextOfTheirColumn) {
   Visit(hero, 12, 8, true);
   Visit(hero, 13, 8, true);
   Visit(hero, 12, 8, false);
-  ASSERT_EQ(gBoxes.size(), 3u);
-  EXPECT_EQ(gBoxes[0].text, "Saying 2");
-  EXPECT_EQ(gBoxes[1].text, gBoxes[0].text) << "two signs in one column";
-  EXPECT_EQ(gBoxes[2].text, "Beware the bridge");
+  ASSERT_EQ(gRecordedBoxes.size(), 3u);
+  EXPECT_EQ(gRecordedBoxes[0].text, "Saying 2");
+  EXPECT_EQ(gRecordedBoxes[1].text, gRecordedBoxes[0].text) << "two signs in one column";
+  EXPECT_EQ(gRecordedBoxes[2].text, "Beware the bridge");
   EXPECT_EQ(gRecorder.Named("eraseObject").size(), 1u) << "only the sign to take goes";
   ClearVisitTextsForTests();
   ResourceManager::Release(signs);
@@ -405,10 +375,10 @@ TEST_F(ObjectVisits, BadIndicesAndAMissingGateExitDoNothing) {
   type_hero& hero = PlaceHero(1, 0, 2, 2, 0);
   Object(10, 10, 103, 0);
   Visit(hero, 10, 10, true);
-  EXPECT_EQ(Rows(), std::vector<int>{153});
-  gBoxes.clear();
+  EXPECT_EQ(RecordedRows(), std::vector<int>{153});
+  gRecordedBoxes.clear();
   Visit(hero, 10, 10, false);
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gRecordedBoxes.empty());
   EXPECT_TRUE(gRecorder.Named("teleportHero").empty());
 
   struct Case {
@@ -418,10 +388,10 @@ TEST_F(ObjectVisits, BadIndicesAndAMissingGateExitDoNothing) {
   const std::vector<uint8_t> marks(std::begin(game->teamVisitMarks), std::end(game->teamVisitMarks));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " data " << c.data);
-    gBoxes.clear();
+    gRecordedBoxes.clear();
     Object(12, 12, c.type, c.data);
     Visit(hero, 12, 12, true);
-    EXPECT_TRUE(gBoxes.empty());
+    EXPECT_TRUE(gRecordedBoxes.empty());
     EXPECT_EQ(std::vector<uint8_t>(std::begin(game->teamVisitMarks), std::end(game->teamVisitMarks)), marks);
   }
 }
@@ -481,15 +451,15 @@ TEST_F(ObjectVisits, TowersRevealAndObelisksCountOncePerTeam) {
   type_hero& ally = PlaceHero(2, 2, 3, 2, 0);
   Object(20, 20, 58, 0);
   Visit(hero, 20, 20, true);
-  EXPECT_EQ(Rows(), std::vector<int>{98});
+  EXPECT_EQ(RecordedRows(), std::vector<int>{98});
   EXPECT_NE(*VisibilityWordAt(game->map, 20, 39, 0) & 0x01, 0) << "19 cells away";
   EXPECT_EQ(*VisibilityWordAt(game->map, 39, 39, 0) & 0x01, 0) << "27 cells away";
 
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   Object(10, 10, 57, 5);
   Visit(hero, 10, 10, true);
   Visit(ally, 10, 10, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{96, 97}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{96, 97}));
   EXPECT_EQ(game->obeliskVisits[5], 0x05);
 }
 
@@ -507,31 +477,31 @@ TEST_F(ObjectVisits, BonusObjectsGiveOnceAndRememberWhoTookWhat) {
   EXPECT_EQ(hero.tempMorale, 1);
   hero.ClearBattleBonuses();
   Visit(hero, 10, 10, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{21, 22, 21}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{21, 22, 21}));
   EXPECT_EQ(hero.tempMorale, 1);
   EXPECT_TRUE(IsVisitedByPlayer(VISIT_KIND_MORALE_BONUS, 2)) << "the team's kind byte";
 
   // Once per hero: both heroes from one object; one hero not from another object of the same low bits.
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   const int defence = hero.primarySkill[1], otherDefence = other.primarySkill[1];
   Object(11, 10, 23, 3);
   Object(12, 10, 23, 35);
   Visit(hero, 11, 10, true);
   Visit(other, 11, 10, true);
   Visit(hero, 12, 10, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{39, 39, 40}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{39, 39, 40}));
   EXPECT_EQ(hero.primarySkill[1], defence + 1);
   EXPECT_EQ(other.primarySkill[1], otherDefence + 1);
-  EXPECT_EQ(gBoxes[0].pictures.size(), 1u);
-  EXPECT_EQ(gBoxes[0].pictures[0].type, 31);
+  EXPECT_EQ(gRecordedBoxes[0].pictures.size(), 1u);
+  EXPECT_EQ(gRecordedBoxes[0].pictures[0].type, 31);
 
   // Knowledge: granted with its picture, then refused.
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   const int knowledge = hero.primarySkill[3];
   Object(13, 10, 32, 0);
   Visit(hero, 13, 10, true);
   Visit(hero, 13, 10, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{59, 60}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{59, 60}));
   EXPECT_EQ(hero.primarySkill[3], knowledge + 1);
 
   // Skills stay within 0..99.
@@ -548,26 +518,26 @@ TEST_F(ObjectVisits, PaidAndConditionalBonusesFollowTheirEdgeCases) {
   game->players[0].resources[6] = 999;
   Object(10, 10, 47, 0);
   Visit(hero, 10, 10, true);
-  EXPECT_EQ(Rows(), std::vector<int>{73});
+  EXPECT_EQ(RecordedRows(), std::vector<int>{73});
   EXPECT_EQ(game->players[0].resources[6], 999);
   EXPECT_TRUE(IsVisitedByPlayer(VISIT_KIND_BUY_POWER_OR_KNOWLEDGE, 0));
   EXPECT_FALSE(HeroHasVisited(hero, HERO_MASK_BUY_POWER_OR_KNOWLEDGE, 0));
 
   // With the gold: the second picture buys knowledge; Cancel buys nothing.
   game->players[0].resources[6] = 2500;
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   const int knowledge = hero.primarySkill[3];
-  gAnswers = {30721};
+  gBoxAnswers = {30721};
   Visit(hero, 10, 10, true);
   EXPECT_EQ(game->players[0].resources[6], 2500);
-  gAnswers = {DIALOG_RESULT_SECOND_PICTURE};
+  gBoxAnswers = {DIALOG_RESULT_SECOND_PICTURE};
   Visit(hero, 10, 10, true);
   EXPECT_EQ(game->players[0].resources[6], 1500);
   EXPECT_EQ(hero.primarySkill[3], knowledge + 1);
-  EXPECT_EQ(Rows(), (std::vector<int>{71, 71}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{71, 71}));
 
   // All skills: level 9 with no diplomacy is refused and the mask stays clear; level 10 takes it.
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   hero.heroLevel = 9;
   Object(11, 10, 41, 0);
   Visit(hero, 11, 10, true);
@@ -575,16 +545,16 @@ TEST_F(ObjectVisits, PaidAndConditionalBonusesFollowTheirEdgeCases) {
   hero.heroLevel = 10;
   const int attack = hero.primarySkill[0];
   Visit(hero, 11, 10, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{68, 66}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{68, 66}));
   EXPECT_EQ(hero.primarySkill[0], attack + 2);
 
   // Double spell points above twice the maximum: row 76, the shrine stays full, the player's mask set.
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   hero.spellPoints = static_cast<int16_t>(2 * hero.GetMaxSpellPoints() + 5);
   const int16_t points = hero.spellPoints;
   type_map_cell& shrine = Object(12, 10, 48, 0x40 | 4);
   Visit(hero, 12, 10, true);
-  EXPECT_EQ(Rows(), std::vector<int>{76});
+  EXPECT_EQ(RecordedRows(), std::vector<int>{76});
   EXPECT_EQ(hero.spellPoints, points);
   EXPECT_EQ(shrine.objectData & 0x40, 0x40);
   EXPECT_TRUE(PlayerHasVisited(game->players[0], PLAYER_MASK_DOUBLE_SPELL_POINTS, 4));
@@ -593,16 +563,16 @@ TEST_F(ObjectVisits, PaidAndConditionalBonusesFollowTheirEdgeCases) {
   EXPECT_EQ(hero.spellPoints, 2 * hero.GetMaxSpellPoints());
   EXPECT_EQ(shrine.objectData & 0x40, 0);
   Visit(hero, 12, 10, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{76, 74, 75}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{76, 74, 75}));
 
   // Level up for 2000 gold, answered No: the mask stays clear, the object's visitors and kind 18 are set.
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   game->players[0].resources[6] = 2500;
   type_map_cell& tree = Object(13, 10, 102, (1 << 13) | 6);
-  gAnswers = {DIALOG_RESULT_NO};
+  gBoxAnswers = {DIALOG_RESULT_NO};
   const int32_t experience = hero.experience;
   Visit(hero, 13, 10, true);
-  EXPECT_EQ(Rows(), std::vector<int>{149});
+  EXPECT_EQ(RecordedRows(), std::vector<int>{149});
   EXPECT_FALSE(HeroHasVisited(hero, HERO_MASK_LEVEL_UP, tree.objectData));
   EXPECT_TRUE(WasVisitedByPlayer(tree, 0));
   EXPECT_TRUE(WasVisitedByPlayer(tree, 2));
@@ -628,7 +598,7 @@ TEST_F(ObjectVisits, TheComputerTakesTheLowerSkillAndDeclinesPrices) {
     EXPECT_EQ(hero.primarySkill[0], c.attack + (c.raised == 0 ? 2 : 0));
     EXPECT_EQ(hero.primarySkill[1], c.defence + (c.raised == 1 ? 2 : 0));
   }
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gRecordedBoxes.empty());
   // Until the computer weighs prices it pays for nothing.
   type_hero& buyer = PlaceHero(9, 0, 20, 2, 0);
   Object(11, 10, 107, 0);
@@ -652,11 +622,11 @@ TEST_F(ObjectVisits, ArmyForExperienceAndStablesKeepTheirOwnRecords) {
   Object(10, 10, 92, 0);
   Visit(hero, 10, 10, true);
   Visit(hero, 10, 10, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{134, 133}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{134, 133}));
   EXPECT_EQ(hero.army.count[0], 1);
 
   // Stables twice: the second visit adds no movement but upgrades again.
-  gBoxes.clear();
+  gRecordedBoxes.clear();
   const int32_t keptBonus = gMovementConstants.stablesLand;
   gMovementConstants.stablesLand = 400;
   const int32_t movement = hero.movementLeft;
@@ -669,7 +639,7 @@ TEST_F(ObjectVisits, ArmyForExperienceAndStablesKeepTheirOwnRecords) {
   hero.army.count[2] = 4;
   Visit(hero, 11, 10, true);
   Visit(hero, 11, 10, true);
-  EXPECT_EQ(Rows(), (std::vector<int>{139, 138, 136}));
+  EXPECT_EQ(RecordedRows(), (std::vector<int>{139, 138, 136}));
   EXPECT_EQ(hero.movementLeft, after);
   EXPECT_EQ(hero.army.kind[2], 11);
   gMovementConstants.stablesLand = keptBonus;
@@ -709,7 +679,7 @@ TEST_F(ObjectVisits, TheWalksArrivalsReachTheDispatcher) {
   hero.movementLeft = 100;
   gHeroMoveHooks.arriveAtObject(hero, *game->map.GetCell(10, 10, 0), PackPosition(10, 10, 0), false);
   EXPECT_EQ(hero.movementLeft, 99);
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gRecordedBoxes.empty());
   EXPECT_TRUE(HeroHasVisited(hero, HERO_MASK_KNOWLEDGE_BONUS, 0));
   ResetHeroMoveForTests();
 }
@@ -780,7 +750,7 @@ TEST_F(ArrivalSounds, APersonsArrivalPlaysTheObjectsSample) {
   Object(11, 10, 32, 1);
   manager.ArriveAtObject(game->map.GetCell(11, 10, 0), PackPosition(11, 10, 0));
   EXPECT_EQ(PlayingInGroup2(), std::vector<std::string>{"GetProtection.wav"});
-  EXPECT_EQ(Rows(), std::vector<int>{59}) << "the selected hero visits, asked";
+  EXPECT_EQ(RecordedRows(), std::vector<int>{59}) << "the selected hero visits, asked";
   EXPECT_TRUE(HeroHasVisited(hero, HERO_MASK_KNOWLEDGE_BONUS, 1));
 }
 

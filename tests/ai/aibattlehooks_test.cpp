@@ -20,6 +20,8 @@
 
 void InstallProgramHooks();
 
+namespace aibattlehooks_test {
+
 namespace {
 
 constexpr int kWalker = 118, kArcher = 119;
@@ -117,3 +119,5 @@ TEST_F(ComputerBattleHooks, APersonsHeroNeverSplitsAndAComputerDefenderOnlyWithB
 }
 
 }  // namespace
+
+}  // namespace aibattlehooks_test

@@ -22,6 +22,8 @@
 #include "game/town.h"
 #include "support/combat_fixture.h"
 
+namespace airetreat_test {
+
 namespace {
 
 constexpr int kRow = 5 * COMBAT_COLUMNS;
@@ -260,3 +262,5 @@ TEST_F(AITowers, NoAttackerNoShot) {
 }
 
 }  // namespace
+
+}  // namespace airetreat_test

@@ -13,6 +13,7 @@
 #include "game/hero.h"
 #include "game/spell.h"
 #include "game/town.h"
+#include "support/draw_counter.h"
 #include "support/game_fixture.h"
 #include "support/plain_creatures.h"
 
@@ -345,11 +346,6 @@ struct SimOutcome {
   int draws = 0;
   bool operator==(const SimOutcome&) const = default;
 };
-int gDraws = 0;
-void CountDraw(int) {
-  ++gDraws;
-}
-
 class AISimulatedBattle : public AISimulator {
  protected:
   static std::string Text(const type_army& army) {

@@ -22,6 +22,8 @@
 #include "game/spell.h"
 #include "support/combat_fixture.h"
 
+namespace aispellcaster_test {
+
 namespace {
 
 constexpr int kRow = 5 * COMBAT_COLUMNS;
@@ -301,3 +303,5 @@ TEST_F(AISpellcaster, BloodlustIsWorthItsDamageAndTheCreatureCasterChoosesTheStr
 }
 
 }  // namespace
+
+}  // namespace aispellcaster_test

@@ -9,6 +9,8 @@
 #include "game/spell.h"
 #include "support/game_fixture.h"
 
+namespace aispellvalue_test {
+
 namespace {
 
 constexpr int kWalker = 118, kOther = 119;
@@ -143,3 +145,5 @@ TEST(AIDamageCurve, IsContinuousAtItsThresholdsAndFlatAtTheTop) {
 }
 
 }  // namespace
+
+}  // namespace aispellvalue_test

@@ -1,10 +1,11 @@
+#include "combat/battleattack.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "base/random.h"
-#include "combat/battleattack.h"
 #include "combat/battlerandom.h"
 #include "combat/battlestack.h"
 #include "combat/combathex.h"
@@ -15,14 +16,10 @@
 #include "game/hero.h"
 #include "game/movement.h"
 #include "support/combat_fixture.h"
+#include "support/draw_counter.h"
 #include "support/general_texts.h"
 
 namespace {
-
-int gDraws = 0;
-void CountDraw(int) {
-  ++gDraws;
-}
 
 constexpr int kCentre = 5 * COMBAT_COLUMNS + 8;  // row 5, column 8: every neighbour on the field
 constexpr uint32_t kShooter = CREATURE_SHOOTS;

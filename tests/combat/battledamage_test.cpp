@@ -12,13 +12,9 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "support/combat_fixture.h"
+#include "support/draw_counter.h"
 
 namespace {
-
-int gDraws = 0;
-void CountDraw(int) {
-  ++gDraws;
-}
 
 constexpr int kShooterFlag = 0x4;
 constexpr int kArtifactNoRangePenalty = 91;

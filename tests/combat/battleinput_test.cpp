@@ -23,14 +23,10 @@
 #include "shell/preferences.h"
 #include "shell/widget.h"
 #include "support/combat_fixture.h"
+#include "support/draw_counter.h"
 #include "support/general_texts.h"
 
 namespace {
-
-int gDraws = 0;
-void CountDraw(int) {
-  ++gDraws;
-}
 
 constexpr int kTarget = 5 * COMBAT_COLUMNS + 8;  // row 5, column 8: every neighbour on the field
 constexpr int kWalker = 3;

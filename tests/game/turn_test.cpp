@@ -21,6 +21,8 @@
 #include "support/temp_home.h"
 #include "support/turn_fixture.h"
 
+namespace turn_test {
+
 namespace {
 
 constexpr int kGold = RESOURCE_GOLD;
@@ -774,3 +776,5 @@ TEST_F(TurnOrderTest, TheStandInEndsEveryTurnUntilTheDay) {
 }
 
 }  // namespace
+
+}  // namespace turn_test

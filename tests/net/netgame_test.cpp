@@ -25,19 +25,10 @@
 #include "shell/preferences.h"
 #include "shell/vorlix.h"
 #include "support/game_fixture.h"
+#include "support/net_message_bytes.h"
 #include "support/virtual_clock.h"
 
 namespace {
-
-std::vector<uint8_t> From(std::vector<uint8_t> message, int player, int32_t networkId) {
-  PutU32At(message, 0, static_cast<uint32_t>(player));
-  PutU32At(message, 4, static_cast<uint32_t>(networkId));
-  return message;
-}
-
-int32_t IdOf(const std::vector<uint8_t>& m) {
-  return m.size() >= 12 ? static_cast<int32_t>(m[8] | m[9] << 8) : -1;
-}
 
 int32_t PayloadOf(const std::vector<uint8_t>& m) {
   return m.size() >= 24 ? static_cast<int32_t>(m[20] | m[21] << 8 | m[22] << 16 | static_cast<uint32_t>(m[23]) << 24)
@@ -349,7 +340,7 @@ TEST_F(NetGameTest, TheSeatBeforeADepartedTurnOwnerRollsBack) {
 }
 
 TEST_F(NetGameTest, APlayerOutIsToldAndTheLocalOneLoses) {
-  EXPECT_TRUE(HandlePlayerOutMsg(From(BuildPlayerOutMsg(2), 1, 2)));
+  EXPECT_TRUE(HandlePlayerOutMsg(SentBy(BuildPlayerOutMsg(2), 1, 2)));
   EXPECT_EQ(game->eliminated[2], 1);
   ASSERT_EQ(gRecorder.Named("showTimedDialog").size(), 1u);
   EXPECT_EQ(gRecorder.Named("showTimedDialog")[0].text, "Cael is out of the game.");
@@ -363,12 +354,12 @@ TEST_F(NetGameTest, APlayerOutIsToldAndTheLocalOneLoses) {
   gRecorder.calls.clear();
   for (const auto& message : refused) {
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(HandlePlayerOutMsg(From(message, 1, 2)));
+    EXPECT_FALSE(HandlePlayerOutMsg(SentBy(message, 1, 2)));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("dropped"), std::string::npos);
   }
   EXPECT_EQ(Boxes(), "");
 
-  EXPECT_TRUE(HandlePlayerOutMsg(From(BuildPlayerOutMsg(0), 1, 2)));
+  EXPECT_TRUE(HandlePlayerOutMsg(SentBy(BuildPlayerOutMsg(0), 1, 2)));
   EXPECT_EQ(gGameOver, 1);
   EXPECT_EQ(gGameResult, 0);
   EXPECT_EQ(gNetworkGame, 0) << "network play ends for this machine";
@@ -406,7 +397,7 @@ TEST_F(NetGameTest, AWonGameIsSharedByTheWinnersTeam) {
     gGameOver = 0;
     gGameResult = 0;
     gSharedVictory = 0;
-    EXPECT_TRUE(HandleGameWonMsg(From(BuildGameWonMsg(c.winner), 1, 2)));
+    EXPECT_TRUE(HandleGameWonMsg(SentBy(BuildGameWonMsg(c.winner), 1, 2)));
     EXPECT_EQ(gGameOver, 1);
     EXPECT_EQ(Boxes(), c.box);
     EXPECT_EQ(gGameResult, c.result);
@@ -418,7 +409,7 @@ TEST_F(NetGameTest, AWonGameIsSharedByTheWinnersTeam) {
   gRecorder.calls.clear();
   for (int32_t winner : {2, 8, -1}) {
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(HandleGameWonMsg(From(BuildGameWonMsg(winner), 1, 2)));
+    EXPECT_FALSE(HandleGameWonMsg(SentBy(BuildGameWonMsg(winner), 1, 2)));
     testing::internal::GetCapturedStdout();
   }
   EXPECT_EQ(gGameOver, 0);

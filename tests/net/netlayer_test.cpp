@@ -15,6 +15,7 @@
 #include "net/peerrights.h"
 #include "net/remotesession.h"
 #include "support/game_fixture.h"
+#include "support/net_message_bytes.h"
 #include "support/virtual_clock.h"
 
 namespace {
@@ -22,19 +23,6 @@ namespace {
 uint32_t U32(const std::vector<uint8_t>& m, size_t at) {
   return static_cast<uint32_t>(m[at]) | static_cast<uint32_t>(m[at + 1]) << 8 |
          static_cast<uint32_t>(m[at + 2]) << 16 | static_cast<uint32_t>(m[at + 3]) << 24;
-}
-
-std::vector<uint8_t> I32Bytes(int32_t v) {
-  std::vector<uint8_t> b(4);
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
-  return b;
-}
-
-// A message as the machine of the player sends it.
-std::vector<uint8_t> From(std::vector<uint8_t> message, int player, int32_t networkId) {
-  PutU32At(message, 0, static_cast<uint32_t>(player));
-  PutU32At(message, 4, static_cast<uint32_t>(networkId));
-  return message;
 }
 
 std::vector<uint8_t> Zeros1066() {
@@ -113,7 +101,7 @@ TEST(NetCompress, SmallerOnlyAndTheHeaderTellsTheWholeLength) {
   EXPECT_EQ(NetMsgCompressRoom(2264), 2728u);
   EXPECT_EQ(NetMsgCompressRoom(20), 36u);
 
-  std::vector<uint8_t> plain = From(Zeros1066(), 2, 5);
+  std::vector<uint8_t> plain = SentBy(Zeros1066(), 2, 5);
   std::vector<uint8_t> packed = CompressNetMsg(plain);
   ASSERT_FALSE(packed.empty());
   EXPECT_LT(packed.size(), plain.size());
@@ -141,7 +129,7 @@ TEST(NetCompress, SmallerOnlyAndTheHeaderTellsTheWholeLength) {
 
 TEST_F(NetLayerTest, PopInflatesAndDropsWhatDoesNotInflate) {
   // An uncompressed length equal to the total: the message as it came.
-  std::vector<uint8_t> keepAlive = From(BuildNetMsg(1071, {}), 1, 4);
+  std::vector<uint8_t> keepAlive = SentBy(BuildNetMsg(1071, {}), 1, 4);
   PutU32At(keepAlive, 16, 20);
   ASSERT_TRUE(session.Receive(keepAlive));
   std::vector<uint8_t> popped;
@@ -149,7 +137,7 @@ TEST_F(NetLayerTest, PopInflatesAndDropsWhatDoesNotInflate) {
   EXPECT_EQ(popped, keepAlive);
 
   // A compressed one: a peek leaves it queued and hands out the inflated copy, the pop takes it.
-  const std::vector<uint8_t> plain = From(Zeros1066(), 1, 4);
+  const std::vector<uint8_t> plain = SentBy(Zeros1066(), 1, 4);
   ASSERT_TRUE(session.Receive(CompressNetMsg(plain)));
   ASSERT_TRUE(PopNetMsg(popped, false));
   EXPECT_EQ(popped.size(), 2264u);
@@ -219,7 +207,7 @@ TEST_F(NetLayerTest, TheSessionAnswersPingsAndRemovalsItself) {
   VirtualClock clock(50000);
   gRecorder.texts[67] = "Round trip: %d ms";
   // A ping from player 1's machine is answered at once with its own tick, and not queued.
-  ASSERT_TRUE(session.Receive(From(BuildNetMsg(1072, I32Bytes(12345)), 1, 4)));
+  ASSERT_TRUE(session.Receive(SentBy(BuildNetMsg(1072, I32Bytes(12345)), 1, 4)));
   ReceiveNetMessages();
   EXPECT_EQ(session.Queued(), 0u);
   ASSERT_EQ(Sent().size(), 1u);
@@ -228,7 +216,7 @@ TEST_F(NetLayerTest, TheSessionAnswersPingsAndRemovalsItself) {
   EXPECT_EQ(U32(Sent()[0].bytes, 20), 12345u);
 
   // The answer to this machine's ping shows the round trip as a line of the answering player.
-  ASSERT_TRUE(session.Receive(From(BuildNetMsg(1073, I32Bytes(49000)), 2, 5)));
+  ASSERT_TRUE(session.Receive(SentBy(BuildNetMsg(1073, I32Bytes(49000)), 2, 5)));
   ReceiveNetMessages();
   EXPECT_EQ(session.Queued(), 0u);
   ASSERT_GT(gChatLog.Count(), 0);
@@ -236,7 +224,7 @@ TEST_F(NetLayerTest, TheSessionAnswersPingsAndRemovalsItself) {
   EXPECT_NE(line.find("Round trip: 1000 ms"), std::string::npos) << line;
 
   // A removal of another machine from the machine in turn becomes a local 1014 for it.
-  ASSERT_TRUE(session.Receive(From(BuildRemovePeerMsg(5), 1, 4)));
+  ASSERT_TRUE(session.Receive(SentBy(BuildRemovePeerMsg(5), 1, 4)));
   std::vector<uint8_t> left;
   ASSERT_TRUE(PopNetMsg(left));
   EXPECT_EQ(U32(left, 8), 1014u);
@@ -259,13 +247,13 @@ TEST_F(NetLayerTest, OnlyTheHostOrTheMachineInTurnRemovesThisOne) {
   game->players[0].peerId = 1;
   // Player 2's own machine is not in turn (player 1 is) and not the host: dropped.
   game->players[3].peerId = 6;
-  ASSERT_TRUE(session.Receive(From(BuildRemovePeerMsg(5), 3, 6)));
+  ASSERT_TRUE(session.Receive(SentBy(BuildRemovePeerMsg(5), 3, 6)));
   ReceiveNetMessages();
   EXPECT_TRUE(exits.empty());
   EXPECT_EQ(gNetworkGame, 1);
   EXPECT_EQ(session.Queued(), 0u);
   // The machine in turn giving up on this one: network play ends with the message.
-  ASSERT_TRUE(session.Receive(From(BuildRemovePeerMsg(5), 1, 4)));
+  ASSERT_TRUE(session.Receive(SentBy(BuildRemovePeerMsg(5), 1, 4)));
   ReceiveNetMessages();
   EXPECT_EQ(exits, std::vector<std::string>{"The network game has ended."});
   EXPECT_EQ(gNetworkGame, 0);
@@ -301,7 +289,7 @@ TEST_F(NetLayerTest, KeepAliveOnlyInHumanTurnsAndNothingOnceTheGameIsOver) {
   // With the game over nothing goes out and nothing comes in.
   clock.Advance(700000);
   gGameOver = 1;
-  ASSERT_TRUE(session.Receive(From(BuildNetMsg(1072, I32Bytes(1)), 1, 4)));
+  ASSERT_TRUE(session.Receive(SentBy(BuildNetMsg(1072, I32Bytes(1)), 1, 4)));
   NetworkIdleTick();
   EXPECT_EQ(Sent().size(), 1u);
   EXPECT_EQ(session.Queued(), 1u);

@@ -13,27 +13,12 @@
 #include "net/netwaitdlg.h"
 #include "net/remotesession.h"
 #include "support/game_fixture.h"
+#include "support/net_message_bytes.h"
 #include "support/virtual_clock.h"
 
 namespace {
 
 std::vector<int32_t> gDrops;
-
-std::vector<uint8_t> From(std::vector<uint8_t> message, int player, int32_t networkId) {
-  PutU32At(message, 0, static_cast<uint32_t>(player));
-  PutU32At(message, 4, static_cast<uint32_t>(networkId));
-  return message;
-}
-
-std::vector<uint8_t> I32Bytes(int32_t v) {
-  std::vector<uint8_t> b(4);
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
-  return b;
-}
-
-int32_t IdOf(const std::vector<uint8_t>& m) {
-  return m.size() >= 12 ? static_cast<int32_t>(m[8] | m[9] << 8) : -1;
-}
 
 // Counts what reaches it; holds while deferring.
 class CountingHandler : public CNetMsgHandler {
@@ -88,7 +73,7 @@ class NetWaitTest : public GameTest {
 TEST_F(NetWaitTest, AHeldMessageSurvivesANestedWaitAndGoesOnTheNextPlainPoll) {
   session.PushHandler(std::make_unique<CountingHandler>());
   auto& screen = static_cast<CountingHandler&>(session.Current());
-  ASSERT_TRUE(session.Receive(From(BuildNetMsg(1016, I32Bytes(1)), 0, 1)));
+  ASSERT_TRUE(session.Receive(SentBy(BuildNetMsg(1016, I32Bytes(1)), 0, 1)));
   bool handled = false;
   EXPECT_EQ(screen.Poll(true, &handled), 0);
   EXPECT_TRUE(handled);
@@ -103,7 +88,7 @@ TEST_F(NetWaitTest, AHeldMessageSurvivesANestedWaitAndGoesOnTheNextPlainPoll) {
   ASSERT_EQ(&session.Current(), &screen);
   ASSERT_NE(screen.GetHeldMsg(), nullptr);
   // A deferring poll keeps it held and takes nothing new.
-  ASSERT_TRUE(session.Receive(From(BuildNetMsg(1071, {}), 1, 4)));
+  ASSERT_TRUE(session.Receive(SentBy(BuildNetMsg(1071, {}), 1, 4)));
   EXPECT_EQ(screen.Poll(true, &handled), 0);
   EXPECT_TRUE(handled);
   EXPECT_TRUE(screen.handled.empty());
@@ -120,17 +105,17 @@ TEST_F(NetWaitTest, TheHostsReadyWaitCountsReportsAfterItsQuietTime) {
   VirtualClock clock(10000);
   ReadyWait wait;
   wait.startTick = 10000;
-  ASSERT_TRUE(session.Receive(From(BuildNetMsg(1012, {}), 1, 4)));
+  ASSERT_TRUE(session.Receive(SentBy(BuildNetMsg(1012, {}), 1, 4)));
   EXPECT_FALSE(wait.Pass(10100));
   EXPECT_EQ(session.Queued(), 1u) << "messages of the first 3000 ms stay queued";
   EXPECT_TRUE(SentIds().empty()) << "the host reports nothing";
   EXPECT_FALSE(wait.Pass(13000));
   EXPECT_TRUE(wait.ready[1]) << "the early report still counts";
   // A report from a machine that is not the player's is refused.
-  ASSERT_TRUE(session.Receive(From(BuildNetMsg(1012, {}), 2, 4)));
+  ASSERT_TRUE(session.Receive(SentBy(BuildNetMsg(1012, {}), 2, 4)));
   EXPECT_FALSE(wait.Pass(13010));
   EXPECT_FALSE(wait.ready[2]);
-  ASSERT_TRUE(session.Receive(From(BuildNetMsg(1012, {}), 2, 5)));
+  ASSERT_TRUE(session.Receive(SentBy(BuildNetMsg(1012, {}), 2, 5)));
   EXPECT_TRUE(wait.Pass(13020)) << "every human seat is ready (player 3 is a computer)";
 }
 
@@ -147,9 +132,9 @@ TEST_F(NetWaitTest, AClientsReadyWaitReportsAndEndsOnTheHostsWordOrWhenTheRestAr
     EXPECT_FALSE(wait.Pass(11001));
     EXPECT_EQ(SentIds(), (std::vector<int32_t>{1012, 1012})) << "a report when more than 1000 ms passed";
     // Only the host says that everyone is ready.
-    ASSERT_TRUE(session.Receive(From(BuildNetMsg(1013, {}), 2, 5)));
+    ASSERT_TRUE(session.Receive(SentBy(BuildNetMsg(1013, {}), 2, 5)));
     EXPECT_FALSE(wait.Pass(13000));
-    ASSERT_TRUE(session.Receive(From(BuildNetMsg(1013, {}), 0, 1)));
+    ASSERT_TRUE(session.Receive(SentBy(BuildNetMsg(1013, {}), 0, 1)));
     EXPECT_TRUE(wait.Pass(13001));
   }
   {
@@ -175,7 +160,7 @@ TEST_F(NetWaitTest, ALevelPickIsAppliedOnlyFromTheAwaitedPlayerForItsHero) {
   choice.skillLevel[5] = 1;
   choice.skillCount = 2;
   choice.primarySkill[0] = 7;
-  const std::vector<uint8_t> good = From(BuildLevelPickMsg(choice), 1, 4);
+  const std::vector<uint8_t> good = SentBy(BuildLevelPickMsg(choice), 1, 4);
   std::vector<uint8_t> tooHigh = good;
   tooHigh[24] = 4;
   std::vector<uint8_t> miscounted = good;
@@ -188,8 +173,8 @@ TEST_F(NetWaitTest, ALevelPickIsAppliedOnlyFromTheAwaitedPlayerForItsHero) {
     const char* what;
     std::vector<uint8_t> message;
   } refused[] = {
-      {"from another player's machine", From(good, 2, 5)},
-      {"from a machine not the player's", From(good, 1, 5)},
+      {"from another player's machine", SentBy(good, 2, 5)},
+      {"from a machine not the player's", SentBy(good, 1, 5)},
       {"a skill at level 4", tooHigh},
       {"a count that is not the skills known", miscounted},
       {"another player's hero", otherOwner},
@@ -214,7 +199,7 @@ TEST_F(NetWaitTest, ALevelPickIsAppliedOnlyFromTheAwaitedPlayerForItsHero) {
 
 TEST_F(NetWaitTest, TheRemoteBattleWaitGoesOnPastOtherDeparturesAndKeepsTheRecord) {
   gRecorder.texts[471] = "The player in turn has left.";
-  std::vector<uint8_t> record = From(InitBattleRecordMsg(), 1, 4);
+  std::vector<uint8_t> record = SentBy(InitBattleRecordMsg(), 1, 4);
   {
     RemoteBattleWait wait;
     wait.awaitedPlayer = 1;
@@ -223,10 +208,10 @@ TEST_F(NetWaitTest, TheRemoteBattleWaitGoesOnPastOtherDeparturesAndKeepsTheRecor
     EXPECT_EQ(gDrops, std::vector<int32_t>{5});
     EXPECT_FALSE(wait.awaitedPlayerLeft);
     // What the wait does not take is kept for the map beneath.
-    ASSERT_TRUE(session.Receive(From(BuildNetMsg(1016, I32Bytes(1)), 0, 1)));
+    ASSERT_TRUE(session.Receive(SentBy(BuildNetMsg(1016, I32Bytes(1)), 0, 1)));
     EXPECT_FALSE(wait.TakeMessage());
     // A record from another machine does not end it; the awaited one does.
-    ASSERT_TRUE(session.Receive(From(record, 2, 5)));
+    ASSERT_TRUE(session.Receive(SentBy(record, 2, 5)));
     EXPECT_FALSE(wait.TakeMessage());
     ASSERT_TRUE(session.Receive(record));
     EXPECT_TRUE(wait.TakeMessage());

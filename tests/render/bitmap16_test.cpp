@@ -21,9 +21,9 @@ constexpr uint16_t kWhite565 = 0xFFFF;
 constexpr uint16_t kRed565 = 0xF800;
 constexpr uint16_t kGreen565 = 0x07E0;
 constexpr uint16_t kBlue565 = 0x001F;
-constexpr uint32_t kRed = 0xFFF80000;  // 0xF800 with red moved to the top of its byte
-constexpr uint32_t kBlue = 0xFF0000F8;
-constexpr uint32_t kWhite = 0xFFF8FCF8;
+constexpr uint32_t kRedFrom565 = 0xFFF80000;  // 0xF800 with red moved to the top of its byte
+constexpr uint32_t kBlueFrom565 = 0xFF0000F8;
+constexpr uint32_t kWhiteFrom565 = 0xFFF8FCF8;
 
 class Bitmap16 : public GraphicsTest {
  protected:
@@ -107,7 +107,7 @@ TEST_F(Bitmap16, AnAttachedBufferAndTextureStayTheirOwners) {
     EXPECT_EQ(buffer[12 + 2], 0x1234) << "x from -3, 5 wide: columns 0 and 1";
     EXPECT_EQ(buffer[2 * 12 + 1], kRed565);
     EXPECT_EQ(buffer[10], 0x1234) << "the pitch's padding is not a pixel";
-    EXPECT_COLOUR(TexturePixel(target, 1, 3), kRed, 2);
+    EXPECT_COLOUR(TexturePixel(target, 1, 3), kRedFrom565, 2);
     view.FreeContents();
     EXPECT_EQ(view.pixels, nullptr);
     EXPECT_EQ(view.texture, nullptr);
@@ -116,7 +116,7 @@ TEST_F(Bitmap16, AnAttachedBufferAndTextureStayTheirOwners) {
   }
   // Both outlive the view: the texture still draws, the buffer still reads.
   EXPECT_EQ(buffer[12], kRed565);
-  EXPECT_COLOUR(TexturePixel(target, 1, 3), kRed, 2);
+  EXPECT_COLOUR(TexturePixel(target, 1, 3), kRedFrom565, 2);
   Delete(target);
 }
 
@@ -151,8 +151,8 @@ TEST_F(Bitmap16, TheScreenBitmapIsTheScreenSurfaceAndTheBackbuffer) {
   vorlix_presentFrame();
   const SDL_Rect inside = vorlix_gameRectToWindow(vorlix_getScreenGeometry(), 120, 120, 1, 1);
   const SDL_Rect outside = vorlix_gameRectToWindow(vorlix_getScreenGeometry(), 300, 300, 1, 1);
-  EXPECT_COLOUR(WindowPixel(inside.x, inside.y), kRed, 8);
-  EXPECT_COLOUR(WindowPixel(outside.x, outside.y), kBlue, 8);
+  EXPECT_COLOUR(WindowPixel(inside.x, inside.y), kRedFrom565, 8);
+  EXPECT_COLOUR(WindowPixel(outside.x, outside.y), kBlueFrom565, 8);
   ShutdownGraphics();
   EXPECT_EQ(screenBitmap, nullptr);
 }
@@ -200,10 +200,10 @@ TEST_F(Bitmap16, CopyClippedToCopiesBothPictures) {
   EXPECT_EQ(Row(*destination, 6), (std::vector<uint16_t>{kBlue565, kBlue565, kBlue565, kBlue565, kGreen565,
                                                          kRed565, kRed565, kRed565}));
   EXPECT_EQ(Row(*destination, 7), Row(*destination, 6));
-  for (int x : {0, 3}) EXPECT_COLOUR(HD(*destination, x, 6), kBlue, 2) << x;
+  for (int x : {0, 3}) EXPECT_COLOUR(HD(*destination, x, 6), kBlueFrom565, 2) << x;
   EXPECT_COLOUR(HD(*destination, 4, 6), 0xFF00FC00u, 2);
-  EXPECT_COLOUR(HD(*destination, 7, 7), kRed, 2);
-  EXPECT_COLOUR(HD(*destination, 7, 5), kBlue, 2);
+  EXPECT_COLOUR(HD(*destination, 7, 7), kRedFrom565, 2);
+  EXPECT_COLOUR(HD(*destination, 7, 5), kBlueFrom565, 2);
   ExpectHDLikePixels(*destination);
 
   // A source rectangle starting left of the bitmap moves the destination with it.
@@ -214,7 +214,7 @@ TEST_F(Bitmap16, CopyClippedToCopiesBothPictures) {
   EXPECT_EQ(Row(*again, 0)[3], kGreen565);
   EXPECT_EQ(Row(*again, 0)[4], kBlue565);
   EXPECT_COLOUR(HD(*again, 2, 0), 0xFF00FC00u, 2);
-  EXPECT_COLOUR(HD(*again, 1, 0), kBlue, 2);
+  EXPECT_COLOUR(HD(*again, 1, 0), kBlueFrom565, 2);
 }
 
 TEST_F(Bitmap16, DrawToTextureWithNegativeXStartsFiveColumnsIn) {
@@ -251,7 +251,8 @@ TEST_F(Bitmap16, FillClipsOnEveryEdgeInBothPictures) {
       for (int x = 0; x < 4; ++x) {
         const bool isRed = b->Pixel(x, y) == kRed565;
         red += isRed;
-        EXPECT_COLOUR(HD(*b, x, y), isRed ? kRed : kBlue, 2) << c.what << " at " << x << "," << y;
+        EXPECT_COLOUR(HD(*b, x, y), isRed ? kRedFrom565 : kBlueFrom565, 2)
+            << c.what << " at " << x << "," << y;
       }
     EXPECT_EQ(red, c.filled) << c.what;
     ExpectHDLikePixels(*b);
@@ -263,7 +264,7 @@ TEST_F(Bitmap16, FillTextureRectReplacesOnlyTheHDPictureAndItsAlpha) {
   b->FillTextureRect(1, 1, 2, 2, kRed565, 0);
   EXPECT_EQ(b->Pixel(1, 1), kBlue565);
   EXPECT_EQ(TexturePixel(b->texture, 3, 3), 0x00F80000u) << "alpha 0 written, not blended";
-  EXPECT_COLOUR(HD(*b, 0, 0), kBlue, 2);
+  EXPECT_COLOUR(HD(*b, 0, 0), kBlueFrom565, 2);
 }
 
 TEST_F(Bitmap16, DarkenHalvesEveryChannelAndDimsTheHDPicture) {
@@ -274,7 +275,7 @@ TEST_F(Bitmap16, DarkenHalvesEveryChannelAndDimsTheHDPicture) {
   EXPECT_EQ(Row(*b, 0), (std::vector<uint16_t>{0x7BEF, 0x7BEF, kWhite565, kWhite565}));
   EXPECT_EQ(Row(*b, 1), (std::vector<uint16_t>{0x4208, 0x4208, 0x8410, 0x8410}));
   EXPECT_COLOUR(HD(*b, 0, 0), 0xFF7C7E7Cu, 2);
-  EXPECT_COLOUR(HD(*b, 2, 0), kWhite, 2);
+  EXPECT_COLOUR(HD(*b, 2, 0), kWhiteFrom565, 2);
   // Twice is a quarter.
   b->DarkenRect(0, 0, 1, 1);
   EXPECT_EQ(b->Pixel(0, 0), 0x39E7);
@@ -297,7 +298,7 @@ TEST_F(Bitmap16, ColorizeKeepsTheValueAndTakesTheColoursHueAndSaturation) {
   EXPECT_EQ(c->Pixel(0, 0), kWhite565);
   EXPECT_EQ(c->Pixel(1, 0), 0xFBEF);
   EXPECT_COLOUR(HD(*c, 1, 0), 0xFFFC7E7Eu, 3);
-  EXPECT_COLOUR(HD(*c, 0, 0), kWhite, 2);
+  EXPECT_COLOUR(HD(*c, 0, 0), kWhiteFrom565, 2);
 }
 
 TEST_F(Bitmap16, FrameRectOutlinesTheClippedRectangleAsThickAsOnePixel) {
@@ -357,15 +358,15 @@ TEST_F(Bitmap16, CopyFromTextureCutsTheTextureAtTheBitmap) {
   auto b = Filled(4, 4, kBlue565);
   auto saved = Filled(2, 2, kRed565);
   b->CopyFromTexture(saved->texture, -1, 3, 2, 2);
-  EXPECT_COLOUR(HD(*b, 0, 3), kRed, 2);
-  EXPECT_COLOUR(HD(*b, 1, 3), kBlue, 2);
-  EXPECT_COLOUR(HD(*b, 0, 2), kBlue, 2);
+  EXPECT_COLOUR(HD(*b, 0, 3), kRedFrom565, 2);
+  EXPECT_COLOUR(HD(*b, 1, 3), kBlueFrom565, 2);
+  EXPECT_COLOUR(HD(*b, 0, 2), kBlueFrom565, 2);
   EXPECT_EQ(b->Pixel(0, 3), kBlue565) << "pixels are not touched";
   // Asked for more than the texture holds, it draws only the texture.
   b->CopyFromTexture(saved->texture, 1, 0, 3, 3);
-  EXPECT_COLOUR(HD(*b, 2, 1), kRed, 2);
-  EXPECT_COLOUR(HD(*b, 3, 1), kBlue, 2);
-  EXPECT_COLOUR(HD(*b, 2, 2), kBlue, 2);
+  EXPECT_COLOUR(HD(*b, 2, 1), kRedFrom565, 2);
+  EXPECT_COLOUR(HD(*b, 3, 1), kBlueFrom565, 2);
+  EXPECT_COLOUR(HD(*b, 2, 2), kBlueFrom565, 2);
 }
 
 TEST_F(Bitmap16, HDOperationsWithoutATextureHalt) {

@@ -23,6 +23,8 @@
 
 using testing::HasSubstr;
 
+namespace font_test {
+
 namespace {
 
 constexpr int kHeight = 4;
@@ -507,3 +509,5 @@ TEST_F(Fonts, TheHDGlyphSitsByTheSDHeightAndTallFontsCastAShadow) {
 }
 
 }  // namespace
+
+}  // namespace font_test

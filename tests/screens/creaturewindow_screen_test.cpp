@@ -43,6 +43,8 @@
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
 
+namespace creaturewindow_screen_test {
+
 namespace {
 
 // What the screens asked of the message box, and what it answers.
@@ -724,3 +726,5 @@ TEST_F(CreatureWindowInBattle, ClicksOnAStackShowItsWindow) {
   EXPECT_EQ(window->spellIds[2], kSpellBind);
   EXPECT_EQ(gpWindowManager->result, CREATURE_ID_CLOSE);
 }
+
+}  // namespace creaturewindow_screen_test

@@ -42,6 +42,8 @@
 #include "support/scripted_input.h"
 #include "support/virtual_clock.h"
 
+namespace heroscreen_screen_test {
+
 namespace {
 
 struct Box {
@@ -698,3 +700,5 @@ TEST_F(HeroScreenTest, TheMapsReturnOpensTheScreenThroughTheProgramsHooks) {
 }
 
 }  // namespace
+
+}  // namespace heroscreen_screen_test

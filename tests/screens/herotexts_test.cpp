@@ -23,6 +23,8 @@
 #include "support/rules_fixture.h"
 #include "support/table_rows.h"
 
+namespace herotexts_test {
+
 namespace {
 
 constexpr int kPikes = 5;
@@ -362,3 +364,5 @@ TEST_F(HeroTextsTest, AnOverlongNameIsCutAtTheBuffersEnd) {
 }
 
 }  // namespace
+
+}  // namespace herotexts_test

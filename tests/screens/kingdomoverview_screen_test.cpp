@@ -50,6 +50,8 @@
 
 void InstallProgramHooks();
 
+namespace kingdomoverview_screen_test {
+
 namespace {
 
 // --- What needs no screen ---------------------------------------------------------------------------
@@ -608,3 +610,5 @@ TEST_F(KingdomOverviewTest, TheMapsOverviewKeyOpensTheWindowAndATownPortraitOpen
 }
 
 }  // namespace
+
+}  // namespace kingdomoverview_screen_test

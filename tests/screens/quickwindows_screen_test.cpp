@@ -47,6 +47,9 @@
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
 #include "support/table_rows.h"
+#include "support/window_widgets.h"
+
+namespace quickwindows_screen_test {
 
 namespace {
 
@@ -61,25 +64,14 @@ const char* GeneralLine(int entry) {
   return it->second.c_str();
 }
 
-widget* Find(heroWindow& window, int32_t id) {
-  for (widget* w : window.widgets)
-    if (w && w->id == id) return w;
-  return nullptr;
-}
-
 std::vector<int32_t> Ids(heroWindow& window) {
   std::vector<int32_t> ids;
   for (widget* w : window.widgets) ids.push_back(w ? w->id : -99999);
   return ids;
 }
 
-std::string TextOf(heroWindow& window, int32_t id) {
-  auto* text = dynamic_cast<textWidget*>(Find(window, id));
-  return text ? text->text : "(none)";
-}
-
 int32_t FrameOf(heroWindow& window, int32_t id) {
-  auto* icon = dynamic_cast<iconWidget*>(Find(window, id));
+  auto* icon = dynamic_cast<iconWidget*>(FindWidget(window, id));
   return icon ? icon->frame : -1;
 }
 
@@ -173,13 +165,13 @@ TEST_F(QuickWindowsScreenTest, AHeroPopUpShowsWhatItsLevelAllows) {
     EXPECT_EQ(window.width, 194);
     EXPECT_EQ(window.height, 186);
     EXPECT_EQ(window.flags, WINDOW_SAVE_BACKGROUND | WINDOW_DROP_SHADOW);
-    EXPECT_EQ(TextOf(window, 2002), "Brannoc");
+    EXPECT_EQ(WidgetText(window, 2002), "Brannoc");
   }
   // An empty army shows none of the army's widgets at any level.
   hero.army.Clear();
   for (int level = 0; level <= 2; ++level) {
     TQuickHeroWindow window(hero, level);
-    EXPECT_EQ(Find(window, 2011), nullptr) << level;
+    EXPECT_EQ(FindWidget(window, 2011), nullptr) << level;
   }
 }
 
@@ -191,32 +183,32 @@ TEST_F(QuickWindowsScreenTest, AHeroPopUpsNumbersAndPictures) {
   hero.primarySkill[3] = 7;
   hero.spellPoints = 35;
   TQuickHeroWindow full(hero, 2);
-  EXPECT_EQ(TextOf(full, 2003), "0") << "attack -2";
-  EXPECT_EQ(TextOf(full, 2004), "99") << "defence 120";
-  EXPECT_EQ(TextOf(full, 2005), "1") << "power 0";
-  EXPECT_EQ(TextOf(full, 2006), "7");
-  EXPECT_EQ(TextOf(full, 2010), "35");
+  EXPECT_EQ(WidgetText(full, 2003), "0") << "attack -2";
+  EXPECT_EQ(WidgetText(full, 2004), "99") << "defence 120";
+  EXPECT_EQ(WidgetText(full, 2005), "1") << "power 0";
+  EXPECT_EQ(WidgetText(full, 2006), "7");
+  EXPECT_EQ(WidgetText(full, 2010), "35");
   EXPECT_EQ(FrameOf(full, 2008), hero.GetMorale(true) + 3);
   EXPECT_EQ(FrameOf(full, 2009), hero.GetLuck(nullptr, false, true) + 3);
   // Slots in order: icon, count; pikes (slot 0), archers (slot 2), pikes (slot 4).
   EXPECT_EQ(FrameOf(full, 2011), kPikes + 2);
-  EXPECT_EQ(TextOf(full, 2012), "12k");
+  EXPECT_EQ(WidgetText(full, 2012), "12k");
   EXPECT_EQ(FrameOf(full, 2013), kArchers + 2);
-  EXPECT_EQ(TextOf(full, 2014), "1500");
-  EXPECT_EQ(TextOf(full, 2016), "4");
-  widget* archers = Find(full, 2013);
+  EXPECT_EQ(WidgetText(full, 2014), "1500");
+  EXPECT_EQ(WidgetText(full, 2016), "4");
+  widget* archers = FindWidget(full, 2013);
   ASSERT_NE(archers, nullptr);
   EXPECT_EQ(archers->x, 117);
   EXPECT_EQ(archers->y, 84);
-  widget* count = Find(full, 2016);
+  widget* count = FindWidget(full, 2016);
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->x, 63) << "slot 4";
   EXPECT_EQ(count->y, 132 + 34);
   Picture(full, "quick_hero");
 
   TQuickHeroWindow words(hero, 1);
-  EXPECT_EQ(TextOf(words, 2012), "Q8f0") << "the quantity word of 12345, form 0";
-  EXPECT_EQ(TextOf(words, 2016), "Q0f0") << "4: band 0";
+  EXPECT_EQ(WidgetText(words, 2012), "Q8f0") << "the quantity word of 12345, form 0";
+  EXPECT_EQ(WidgetText(words, 2016), "Q0f0") << "4: band 0";
 }
 
 TEST_F(QuickWindowsScreenTest, ADisguisedHeroShowsItsStrongestCreature) {
@@ -238,7 +230,7 @@ TEST_F(QuickWindowsScreenTest, ADisguisedHeroShowsItsStrongestCreature) {
     TQuickHeroWindow window(hero, r.level);
     EXPECT_EQ(FrameOf(window, 2011), r.kind + 2) << "disguise " << r.disguise;
     EXPECT_EQ(FrameOf(window, 2015), (r.disguise == -1 || r.disguise > 3 ? kPikes : r.kind) + 2);
-    EXPECT_EQ(TextOf(window, 2012), r.firstCount) << "disguise " << r.disguise << " level " << r.level;
+    EXPECT_EQ(WidgetText(window, 2012), r.firstCount) << "disguise " << r.disguise << " level " << r.level;
   }
 }
 
@@ -266,14 +258,14 @@ TEST_F(QuickWindowsScreenTest, ATownPopUpByLevelAndBuildings) {
     EXPECT_EQ(Ids(window), r.ids) << "level " << r.level;
   }
   TQuickTownWindow words(town, 2);
-  EXPECT_EQ(TextOf(words, 2010), "Q3f0") << "30 pikes";
+  EXPECT_EQ(WidgetText(words, 2010), "Q3f0") << "30 pikes";
   EXPECT_EQ(FrameOf(words, 2011), kDragons + 2);
   TQuickTownWindow exact(town, 3);
   std::vector<std::string> counts;
   for (widget* w : exact.widgets)
     if (w->id == -1) counts.push_back(static_cast<textWidget*>(w)->text);
   EXPECT_EQ(counts, (std::vector<std::string>{"30", "12k"}));
-  EXPECT_EQ(TextOf(exact, 2006), std::to_string(town.GetDailyGold(true)));
+  EXPECT_EQ(WidgetText(exact, 2006), std::to_string(town.GetDailyGold(true)));
   EXPECT_EQ(FrameOf(exact, 2003), 0) << "no hall built";
   EXPECT_EQ(FrameOf(exact, 2004), 3) << "no fort";
   EXPECT_EQ(FrameOf(exact, 2001), 16) << "faction 0 without a fort";
@@ -307,7 +299,7 @@ TEST_F(QuickWindowsScreenTest, ATownsHallFortGarrisonHeroAndSilo) {
     EXPECT_EQ(FrameOf(window, 2003), r.hall) << r.what;
     EXPECT_EQ(FrameOf(window, 2004), r.fort) << r.what;
     EXPECT_EQ(FrameOf(window, 2001), r.picture) << r.what;
-    EXPECT_EQ(Find(window, 2008) != nullptr, r.garrisonHero) << r.what;
+    EXPECT_EQ(FindWidget(window, 2008) != nullptr, r.garrisonHero) << r.what;
     std::vector<int> frames;
     std::vector<std::vector<int>> places;
     for (widget* w : window.widgets)
@@ -334,8 +326,8 @@ TEST_F(QuickWindowsScreenTest, AGarrisonsPopUp) {
   EXPECT_EQ(window->width, 188);
   EXPECT_EQ(window->height, 182);
   EXPECT_EQ(Ids(*window), (std::vector<int32_t>{2000, 2002, 2009, 2010}));
-  EXPECT_EQ(TextOf(*window, 2002), "Border post");
-  EXPECT_EQ(TextOf(*window, 2010), "Q3f0");
+  EXPECT_EQ(WidgetText(*window, 2002), "Border post");
+  EXPECT_EQ(WidgetText(*window, 2010), "Q3f0");
   window->CenterAt(790, 300);
   EXPECT_EQ(window->x + window->width, 799) << "kept in the first 800 columns";
   Picture(*window, "quick_garrison");
@@ -376,15 +368,15 @@ TEST_F(QuickWindowsScreenTest, ACreaturePopUpExactOrNot) {
   EXPECT_EQ(window.y, 0);
   EXPECT_EQ(window.width, 256);
   EXPECT_EQ(window.height, 256);
-  widget* portrait = Find(window, 1000);
+  widget* portrait = FindWidget(window, 1000);
   ASSERT_NE(portrait, nullptr);
   EXPECT_EQ(portrait->x, 99);
   EXPECT_EQ(portrait->y, 26);
   Picture(window, "quick_creature");
 
   TQuickCreatureWindow stranger(true, 200, 3, 0, 0);
-  EXPECT_EQ(Find(stranger, 1000), nullptr) << "a kind outside the table has no picture";
-  EXPECT_EQ(TextOf(stranger, 1001), "3 ");
+  EXPECT_EQ(FindWidget(stranger, 1000), nullptr) << "a kind outside the table has no picture";
+  EXPECT_EQ(WidgetText(stranger, 1001), "3 ");
 }
 
 // --- The quest log ---------------------------------------------------------------------------------
@@ -453,17 +445,17 @@ TEST_F(QuestLogScreenTest, RowsScrollAndPastTheEndStayEmpty) {
   gpQuestLog = &window;
   window.quests = CollectOpenQuests(game.map.quests, 0);
   window.FillRows();
-  EXPECT_EQ(TextOf(window, 1), Row(0, 0));
-  EXPECT_EQ(TextOf(window, 16), Row(15, 15));
+  EXPECT_EQ(WidgetText(window, 1), Row(0, 0));
+  EXPECT_EQ(WidgetText(window, 16), Row(15, 15));
   QuestLogSliderChanged(2, &window);
   EXPECT_EQ(window.top, 2);
-  EXPECT_EQ(TextOf(window, 1), Row(2, 2));
-  EXPECT_EQ(TextOf(window, 16), Row(17, 17));
+  EXPECT_EQ(WidgetText(window, 1), Row(2, 2));
+  EXPECT_EQ(WidgetText(window, 16), Row(17, 17));
   // A shorter list under the same top row: the rows after its end are emptied, not left as they were.
   window.quests.resize(5);
   window.FillRows();
-  EXPECT_EQ(TextOf(window, 3), Row(4, 4));
-  for (int row = 4; row <= 16; ++row) EXPECT_EQ(TextOf(window, row), "") << row;
+  EXPECT_EQ(WidgetText(window, 3), Row(4, 4));
+  for (int row = 4; row <= 16; ++row) EXPECT_EQ(WidgetText(window, row), "") << row;
   gpQuestLog = nullptr;
 }
 
@@ -482,8 +474,8 @@ void LookAtTheLog() {
   if (gKeptIdleTick) gKeptIdleTick();
   if (!gpQuestLog || gSeenLog.seen || !gpQuestLog->shown) return;
   gSeenLog.seen = true;
-  for (int row = 1; row <= QUEST_LOG_ROWS; ++row) gSeenLog.rows.push_back(TextOf(*gpQuestLog, row));
-  if (auto* bar = dynamic_cast<slider*>(Find(*gpQuestLog, QUEST_LOG_ID_SLIDER)))
+  for (int row = 1; row <= QUEST_LOG_ROWS; ++row) gSeenLog.rows.push_back(WidgetText(*gpQuestLog, row));
+  if (auto* bar = dynamic_cast<slider*>(FindWidget(*gpQuestLog, QUEST_LOG_ID_SLIDER)))
     gSeenLog.positions = bar->count;
   gSeenLog.x = gpQuestLog->x;
   gSeenLog.y = gpQuestLog->y;
@@ -565,3 +557,5 @@ TEST_F(QuickWindowsScreenTest, TheStatusLineKeepsItsTextWhileAnArtifactIsHeld) {
 }
 
 }  // namespace
+
+}  // namespace quickwindows_screen_test

@@ -10,6 +10,8 @@
 #include "game/hero.h"
 #include "support/rules_fixture.h"
 
+namespace quickwindows_test {
+
 namespace {
 
 constexpr int kPikes = 2, kArchers = 4, kGriffins = 6;
@@ -82,3 +84,5 @@ TEST_F(QuickHeroArmyTest, TheFactionDisguiseWithoutAnOwnerOrAKindOfTheFaction) {
 }
 
 }  // namespace
+
+}  // namespace quickwindows_test

@@ -52,6 +52,8 @@
 #include "support/target_pixels.h"
 #include "town/townhooks.h"
 
+namespace viewworld_screen_test {
+
 namespace {
 
 // --- Geometry, sampling and the reveal flags (no screen needed) ------------------------------------
@@ -754,3 +756,5 @@ TEST_F(ViewWorldScreenTest, AfterThePuzzleTheViewKeepsItsCentreAndZoom) {
 }
 
 }  // namespace
+
+}  // namespace viewworld_screen_test

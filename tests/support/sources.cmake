@@ -1,5 +1,10 @@
 list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/at_once.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/message_boxes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/net_message_bytes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/draw_counter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_widgets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widget_snapshot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session_feed.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battle_input_script.cpp
   ${CMAKE_CURRENT_LIST_DIR}/battle_records.cpp

@@ -33,9 +33,11 @@
 #include "shell/textwidget.h"
 #include "shell/winmgr.h"
 #include "support/grass_game.h"
+#include "support/message_boxes.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
+#include "support/window_widgets.h"
 #include "town/altar.h"
 #include "town/hillfort.h"
 #include "town/skeletons.h"
@@ -44,9 +46,10 @@
 
 void InstallProgramHooks();
 
+namespace altar_screen_test {
+
 namespace {
 
-std::vector<std::string> gBoxes;
 std::function<void()> gOnIdle;
 
 void WatchIdle() {
@@ -54,19 +57,6 @@ void WatchIdle() {
   if (gOnIdle) gOnIdle();
 }
 
-void RecordBox(const char* text, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  gBoxes.push_back(text ? text : "");
-}
-
-widget* Find(heroWindow& w, int32_t id) {
-  for (widget* each : w.widgets)
-    if (each->id == id) return each;
-  return nullptr;
-}
-std::string TextOf(heroWindow& w, int32_t id) {
-  auto* t = dynamic_cast<textWidget*>(Find(w, id));
-  return t ? t->text : "<none>";
-}
 bool Drawn(const widget* w) {
   return w && (w->flags & WIDGET_DRAWN);
 }
@@ -83,12 +73,10 @@ class AltarScreen : public SampleScreenTest {
     SetViewingPlayer(0);
     gLocalPlayerIndex = 0;
     savedBox_ = gScreensMessageBox;
-    gScreensMessageBox = RecordBox;
+    gScreensMessageBox = RecordScreensBoxText;
     savedDialogs_ = gDialogHooks;
-    gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
-      gBoxes.push_back(text ? text : "");
-    };
-    gBoxes.clear();
+    gDialogHooks.showNormalDialog = RecordBoxText;
+    ClearRecordedBoxes();
     gOnIdle = nullptr;
     savedIdle_ = gShellHooks.idleTick;
     gShellHooks.idleTick = WatchIdle;
@@ -262,34 +250,34 @@ TEST_F(AltarScreen, HillFortSlotsCostsAndRefusals) {
   hero_->army.Add(34, 5, 3);
   THillFortWindow window(hero_);
   window.ComputeUpgradeCosts(false);
-  EXPECT_EQ(TextOf(window, HILL_FORT_ID_GOLD + 0), GeneralText(345));
+  EXPECT_EQ(WidgetText(window, HILL_FORT_ID_GOLD + 0), GeneralText(345));
   EXPECT_EQ(window.slots[0].state, HILL_FORT_AFFORDABLE);
-  EXPECT_EQ(TextOf(window, HILL_FORT_ID_GOLD + 1), "500");
+  EXPECT_EQ(WidgetText(window, HILL_FORT_ID_GOLD + 1), "500");
   EXPECT_EQ(window.slots[1].state, HILL_FORT_AFFORDABLE);
-  EXPECT_EQ(TextOf(window, HILL_FORT_ID_GOLD + 2), GeneralText(346));
+  EXPECT_EQ(WidgetText(window, HILL_FORT_ID_GOLD + 2), GeneralText(346));
   EXPECT_EQ(window.slots[2].state, HILL_FORT_NOT_HERE);
-  EXPECT_EQ(TextOf(window, HILL_FORT_ID_GOLD + 3), "500");
-  EXPECT_EQ(TextOf(window, HILL_FORT_ID_SECOND + 3), "5");
+  EXPECT_EQ(WidgetText(window, HILL_FORT_ID_GOLD + 3), "500");
+  EXPECT_EQ(WidgetText(window, HILL_FORT_ID_SECOND + 3), "5");
   EXPECT_EQ(window.slots[3].second, 3);
-  EXPECT_TRUE(Drawn(Find(window, HILL_FORT_ID_SECOND_ICON + 3)));
-  EXPECT_FALSE(Drawn(Find(window, HILL_FORT_ID_PORTRAIT + 4))) << "an empty slot shows nothing";
-  EXPECT_TRUE(Find(window, HILL_FORT_ID_UPGRADE + 4)->flags & WIDGET_DISABLED);
+  EXPECT_TRUE(Drawn(FindWidget(window, HILL_FORT_ID_SECOND_ICON + 3)));
+  EXPECT_FALSE(Drawn(FindWidget(window, HILL_FORT_ID_PORTRAIT + 4))) << "an empty slot shows nothing";
+  EXPECT_TRUE(FindWidget(window, HILL_FORT_ID_UPGRADE + 4)->flags & WIDGET_DISABLED);
   EXPECT_EQ(window.totals[RESOURCE_GOLD], 1000);
   EXPECT_EQ(window.totals[3], 5);
   EXPECT_EQ(window.upgradeAllState, HILL_FORT_AFFORDABLE);
   Present(window);
 
   window.UpgradeSlot(2, true);
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(gBoxes[0], GeneralText(314));
+  ASSERT_EQ(gBoxTexts.size(), 1u);
+  EXPECT_EQ(gBoxTexts[0], GeneralText(314));
   window.UpgradeSlot(3, true);
   window.Refresh(false);
   EXPECT_EQ(hero_->army.kind[3], 35);
   EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 4500);
   EXPECT_EQ(game.players[0].resources[3], 45);
-  EXPECT_EQ(TextOf(window, HILL_FORT_ID_SECOND + 3), "");
-  EXPECT_FALSE(Drawn(Find(window, HILL_FORT_ID_SECOND_ICON + 3)));
-  EXPECT_EQ(TextOf(window, HILL_FORT_ID_GOLD + 3), GeneralText(346));
+  EXPECT_EQ(WidgetText(window, HILL_FORT_ID_SECOND + 3), "");
+  EXPECT_FALSE(Drawn(FindWidget(window, HILL_FORT_ID_SECOND_ICON + 3)));
+  EXPECT_EQ(WidgetText(window, HILL_FORT_ID_GOLD + 3), GeneralText(346));
 
   // Too little gold: the stack of ten is too dear, and so is the whole army.
   game.players[0].resources[RESOURCE_GOLD] = 499;
@@ -297,7 +285,7 @@ TEST_F(AltarScreen, HillFortSlotsCostsAndRefusals) {
   EXPECT_EQ(window.slots[1].state, HILL_FORT_TOO_DEAR);
   EXPECT_EQ(window.upgradeAllState, HILL_FORT_TOO_DEAR);
   window.UpgradeAll();
-  EXPECT_EQ(gBoxes.back(), GeneralText(317));
+  EXPECT_EQ(gBoxTexts.back(), GeneralText(317));
   EXPECT_EQ(hero_->army.kind[1], 16);
   gpWindowManager->RemoveWindow(&window);
 }
@@ -422,7 +410,7 @@ TEST_F(AltarScreen, ArtifactsMoveAndComeBack) {
   EXPECT_EQ(window.total, 3000 + 1500 + 1500);
   EXPECT_EQ(hero_->worn[6].id, -1);
   EXPECT_EQ(hero_->GetLastBackpackIndex(), -1);
-  EXPECT_EQ(TextOf(window, window.totalText->id), "6,000");
+  EXPECT_EQ(WidgetText(window, window.totalText->id), "6,000");
   window.OnOfferSlotClick(0, false);  // one carried on the pointer as the window closes
   EXPECT_EQ(window.carried.artifact, 11);
 
@@ -462,7 +450,7 @@ TEST_F(AltarScreen, AllButOneLeavesOneCreature) {
   Present(window);
   EXPECT_TRUE(Drawn(window.rows[1].leftPortrait));
   EXPECT_EQ(window.rows[1].leftPortrait->frame, 21 + 2);
-  EXPECT_EQ(TextOf(window, window.rows[1].leftText->id), "5");
+  EXPECT_EQ(WidgetText(window, window.rows[1].leftText->id), "5");
   EXPECT_FALSE(Drawn(window.rows[1].rightPortrait)) << "nothing offered yet";
   EXPECT_FALSE(Drawn(window.rows[2].leftPortrait)) << "an empty slot";
   EXPECT_TRUE(WidgetEnabled(window.allButOneButton));
@@ -569,7 +557,7 @@ TEST_F(AltarScreen, UniversityShowsWhatTheHeroMayLearnAndSellsIt) {
   EXPECT_EQ(window.records[2].upperBox->frame, 1);
   window.SelectSkill(SKILL_WISDOM);
   EXPECT_EQ(window.chosen, -1) << "a known skill keeps the choice page";
-  EXPECT_EQ(gBoxes.back(), GeneralText(605));
+  EXPECT_EQ(gBoxTexts.back(), GeneralText(605));
 
   window.SelectSkill(SKILL_ESTATES);
   EXPECT_EQ(window.chosen, SKILL_ESTATES);
@@ -590,7 +578,7 @@ TEST_F(AltarScreen, UniversityShowsWhatTheHeroMayLearnAndSellsIt) {
   EXPECT_EQ(window.records[3].lowerBox->frame, 2);
   EXPECT_STREQ(window.records[1].button->statusText, GeneralText(607));
   window.SelectSkill(SKILL_LOGISTICS + 20);
-  EXPECT_EQ(gBoxes.back(), GeneralText(607));
+  EXPECT_EQ(gBoxTexts.back(), GeneralText(607));
   gpWindowManager->RemoveWindow(&window);
 }
 
@@ -641,3 +629,5 @@ TEST_F(WideAltarScreen, Pictures) {
   ASSERT_EQ(vorlix_getEnlargedWidth(), 1066);
   TakePictures();
 }
+
+}  // namespace altar_screen_test

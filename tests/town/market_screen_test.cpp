@@ -34,10 +34,12 @@
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
 #include "support/grass_game.h"
+#include "support/message_boxes.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
 #include "support/town_screen_fixture.h"
+#include "support/widget_snapshot.h"
 #include "town/buildingname.h"
 #include "town/market.h"
 #include "town/marketframe.h"
@@ -47,16 +49,10 @@
 
 void InstallProgramHooks();
 
+namespace market_screen_test {
+
 namespace {
 
-std::vector<std::string> gBoxes;
-
-struct WidgetSeen {
-  int32_t id;
-  uint16_t flags;
-  int32_t frame = -1;
-  std::string text;
-};
 // A market window as it stood at its first idle tick and at its last.
 struct WindowSeen {
   const heroWindow* window;  // compared, never followed
@@ -77,17 +73,6 @@ int ModeOf(heroWindow* top) {
                                                    : -1;
 }
 
-std::vector<WidgetSeen> WidgetsOf(const heroWindow& window) {
-  std::vector<WidgetSeen> out;
-  for (const widget* w = window.bottomWidget; w; w = w->nextAbove) {
-    WidgetSeen s{w->id, w->flags, -1, {}};
-    if (auto* icon = dynamic_cast<const iconWidget*>(w)) s.frame = icon->frame;
-    if (auto* text = dynamic_cast<const textWidget*>(w)) s.text = text->text;
-    out.push_back(s);
-  }
-  return out;
-}
-
 void WatchIdle() {
   if (gIdleBefore) gIdleBefore();
   heroWindow* top = gpWindowManager ? gpWindowManager->topWindow : nullptr;
@@ -101,7 +86,7 @@ void WatchIdle() {
 }
 
 const WidgetSeen& Find(const std::vector<WidgetSeen>& widgets, int32_t id) {
-  static const WidgetSeen kNone{-99, 0, -1, "(no such widget)"};
+  static const WidgetSeen kNone{-99, 0, 0, 0, -1, "(no such widget)"};
   for (const WidgetSeen& s : widgets)
     if (s.id == id) return s;
   return kNone;
@@ -129,10 +114,8 @@ class MarketScreenTest : public TownScreenFixture {
     if (HasFatalFailure()) return;
     for (int p = 0; p < MAX_PLAYERS; ++p) game.eliminated[p] = p >= 3 ? 1 : 0;
     savedDialogs_ = gDialogHooks;
-    gBoxes.clear();
-    gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
-      gBoxes.push_back(text ? text : "");
-    };
+    ClearRecordedBoxes();
+    gDialogHooks.showNormalDialog = RecordBoxText;
     gSeen.clear();
     gSent.clear();
     gAtIdle = nullptr;
@@ -505,8 +488,8 @@ TEST_F(MarketScreenTest, AWornArtifactSellsAndTheKeptSlotsOnlySaySo) {
   Ok(s);
   OpenTownArtifactMarket();
   ASSERT_EQ(gSeen.size(), 2u);
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(gBoxes[0], GeneralText(22));
+  ASSERT_EQ(gBoxTexts.size(), 1u);
+  EXPECT_EQ(gBoxTexts[0], GeneralText(22));
   EXPECT_EQ(hero.worn[0].id, -1);
   EXPECT_EQ(hero.worn[13].id, 4);
   EXPECT_EQ(Stock(RESOURCE_GOLD), 400);
@@ -550,9 +533,9 @@ TEST_F(MarketScreenTest, MerchantsWithoutAVisitorOnlySaySoAndTheMarketplaceHides
   AddTown(2, WithMarket(17));
   for (void (*open)() : {OpenTownArtifactMarket, OpenTownCreatureMarket}) open();
   EXPECT_TRUE(gSeen.empty());
-  ASSERT_EQ(gBoxes.size(), 2u);
-  EXPECT_EQ(gBoxes[0], FormatGeneralText(274, {GetBuildingName(2, 17)}));
-  EXPECT_EQ(gBoxes[1], FormatGeneralText(274, {GetBuildingName(2, 21)}));
+  ASSERT_EQ(gBoxTexts.size(), 2u);
+  EXPECT_EQ(gBoxTexts[0], FormatGeneralText(274, {GetBuildingName(2, 17)}));
+  EXPECT_EQ(gBoxTexts[1], FormatGeneralText(274, {GetBuildingName(2, 21)}));
   Ok(Script());
   OpenTownMarketplace();
   ASSERT_EQ(gSeen.size(), 1u);
@@ -724,3 +707,5 @@ TEST_F(WideMarketScreenTest, Pictures) {
 }
 
 }  // namespace
+
+}  // namespace market_screen_test

@@ -40,15 +40,19 @@
 #include "shell/textwidget.h"
 #include "shell/winmgr.h"
 #include "support/grass_game.h"
+#include "support/message_boxes.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
 #include "support/town_screen_fixture.h"
+#include "support/window_widgets.h"
 #include "town/castlewindow.h"
 #include "town/recruit.h"
 #include "town/townmgr.h"
 
 void InstallProgramHooks();
+
+namespace recruit_screen_test {
 
 namespace {
 
@@ -60,8 +64,6 @@ size_t gTakenSeen = 0;
 // Titles of the recruitment windows seen up at idle ticks.
 std::vector<std::string> gRecruitTitles;
 const TRecruitWindow* gLastRecruit = nullptr;
-std::vector<std::string> gBoxes;
-
 void WatchIdle() {
   IdleTick();
   if (gpRecruitWindow && gpRecruitWindow != gLastRecruit) {
@@ -75,25 +77,12 @@ void WatchIdle() {
     if (taken[gTakenSeen].type == INPUT_KEY_DOWN && taken[gTakenSeen].subtype == kLookKey && gLook) gLook();
 }
 
-void RecordBox(const char* text, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  gBoxes.push_back(text ? text : "");
-}
-
-widget* Find(heroWindow& w, int32_t id) {
-  for (widget* each : w.widgets)
-    if (each->id == id) return each;
-  return nullptr;
-}
-std::string TextOf(heroWindow& w, int32_t id) {
-  auto* t = dynamic_cast<textWidget*>(Find(w, id));
-  return t ? t->text : "<none>";
-}
 bool Drawn(heroWindow& w, int32_t id) {
-  widget* each = Find(w, id);
+  widget* each = FindWidget(w, id);
   return each && (each->flags & WIDGET_DRAWN);
 }
 bool Disabled(heroWindow& w, int32_t id) {
-  widget* each = Find(w, id);
+  widget* each = FindWidget(w, id);
   return !each || (each->flags & (WIDGET_DISABLED | WIDGET_INPUT_IGNORED));
 }
 uint16_t PaletteColour(int index) {
@@ -111,8 +100,8 @@ class RecruitScreen : public TownScreenFixture {
     game.players[1].humanSeat = game.players[1].humanControlled = 1;
     savedDialogs_ = gDialogHooks;
     savedBox_ = gScreensMessageBox;
-    gScreensMessageBox = RecordBox;
-    gBoxes.clear();
+    gScreensMessageBox = RecordScreensBoxText;
+    ClearRecordedBoxes();
     gRecruitTitles.clear();
     gLastRecruit = nullptr;
     gLook = nullptr;
@@ -258,13 +247,13 @@ TEST_F(RecruitScreen, FourKindsBuyAndTheWindowStays) {
     if (!w) return;
     look.amount = w->unit.amount;
     look.selected = w->unit.selected;
-    look.available = TextOf(*w, RECRUIT_ID_AVAILABLE);
-    look.amountText = TextOf(*w, RECRUIT_ID_AMOUNT);
-    look.title = TextOf(*w, RECRUIT_ID_TITLE);
+    look.available = WidgetText(*w, RECRUIT_ID_AVAILABLE);
+    look.amountText = WidgetText(*w, RECRUIT_ID_AMOUNT);
+    look.title = WidgetText(*w, RECRUIT_ID_TITLE);
     look.buyDisabled = Disabled(*w, RECRUIT_ID_BUY);
     look.secondShown = Drawn(*w, RECRUIT_ID_SECOND_ICON) && Drawn(*w, RECRUIT_ID_TOTAL_SECOND);
-    look.goldX = Find(*w, RECRUIT_ID_GOLD_ICON)->x;
-    look.secondFrame = static_cast<coloredBorderFrame*>(Find(*w, RECRUIT_ID_FIRST_FRAME + 1))->colour;
+    look.goldX = FindWidget(*w, RECRUIT_ID_GOLD_ICON)->x;
+    look.secondFrame = static_cast<coloredBorderFrame*>(FindWidget(*w, RECRUIT_ID_FIRST_FRAME + 1))->colour;
   };
   ScriptedInput& s = Script();
   ClickOnRecruit(s, 138 + 50, 65 + 65);   // the second portrait
@@ -306,7 +295,8 @@ TEST_F(RecruitScreen, DigitsTypeTheAmountAndMPressesMaximum) {
   recruitUnit unit(&army, false, kinds, pointers);
   std::vector<std::pair<std::string, int32_t>> seen;
   gLook = [&seen] {
-    if (TRecruitWindow* w = gpRecruitWindow) seen.emplace_back(TextOf(*w, RECRUIT_ID_AMOUNT), w->unit.amount);
+    if (TRecruitWindow* w = gpRecruitWindow)
+      seen.emplace_back(WidgetText(*w, RECRUIT_ID_AMOUNT), w->unit.amount);
   };
   ScriptedInput& s = Script();
   Tap(s, '2');
@@ -340,14 +330,14 @@ TEST_F(RecruitScreen, LayoutTypedAmountsAndAnEmptyDwelling) {
     ASSERT_EQ(unit.Open(2), 0);
     TRecruitWindow& w = *unit.window;
     const int xs[4] = {28, 138, 248, 358};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Find(w, RECRUIT_ID_FIRST_PICTURE + i)->x, xs[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(FindWidget(w, RECRUIT_ID_FIRST_PICTURE + i)->x, xs[i]) << i;
     EXPECT_EQ(std::string(unit.name), "recruitManager");
     EXPECT_EQ(unit.type, MANAGER_TYPE_RECRUIT);
     EXPECT_TRUE(Drawn(w, RECRUIT_ID_SECOND_ICON));
-    EXPECT_EQ(static_cast<iconWidget*>(Find(w, RECRUIT_ID_SECOND_ICON))->frame, 3);
-    EXPECT_EQ(Find(w, RECRUIT_ID_GOLD_ICON)->x, 74);
-    EXPECT_EQ(TextOf(w, RECRUIT_ID_GOLD_COST), "100");
-    EXPECT_EQ(TextOf(w, RECRUIT_ID_SECOND_COST), "1");
+    EXPECT_EQ(static_cast<iconWidget*>(FindWidget(w, RECRUIT_ID_SECOND_ICON))->frame, 3);
+    EXPECT_EQ(FindWidget(w, RECRUIT_ID_GOLD_ICON)->x, 74);
+    EXPECT_EQ(WidgetText(w, RECRUIT_ID_GOLD_COST), "100");
+    EXPECT_EQ(WidgetText(w, RECRUIT_ID_SECOND_COST), "1");
     EXPECT_TRUE(Disabled(w, RECRUIT_ID_BUY)) << "nothing chosen yet";
     EXPECT_FALSE(Disabled(w, RECRUIT_ID_MAXIMUM));
     // 1000 / 100 = 10, but 7 there.
@@ -360,15 +350,15 @@ TEST_F(RecruitScreen, LayoutTypedAmountsAndAnEmptyDwelling) {
       Command(unit, WIDGET_NOTE_PRESSED, RECRUIT_ID_AMOUNT);
       EXPECT_EQ(unit.amount, t.amount) << t.typed;
       EXPECT_EQ(w.amountSlider->value, t.amount) << t.typed;
-      EXPECT_EQ(TextOf(w, RECRUIT_ID_TOTAL_GOLD), std::to_string(100 * t.amount)) << t.typed;
-      EXPECT_EQ(TextOf(w, RECRUIT_ID_AVAILABLE), std::to_string(7 - t.amount)) << t.typed;
+      EXPECT_EQ(WidgetText(w, RECRUIT_ID_TOTAL_GOLD), std::to_string(100 * t.amount)) << t.typed;
+      EXPECT_EQ(WidgetText(w, RECRUIT_ID_AVAILABLE), std::to_string(7 - t.amount)) << t.typed;
       EXPECT_EQ(Disabled(w, RECRUIT_ID_BUY), t.amount == 0) << t.typed;
     }
     Command(unit, WIDGET_NOTE_CLICKED, RECRUIT_ID_MAXIMUM);
     EXPECT_EQ(unit.amount, 7);
     RecruitSliderChanged(2, &w);
     EXPECT_EQ(unit.amount, 2);
-    EXPECT_EQ(TextOf(w, RECRUIT_ID_TOTAL_SECOND), "2");
+    EXPECT_EQ(WidgetText(w, RECRUIT_ID_TOTAL_SECOND), "2");
     // The fourth kind has none: choosing it turns buy, maximum and the slider off.
     Command(unit, WIDGET_NOTE_PRESSED, RECRUIT_ID_FIRST_FRAME + 3);
     EXPECT_EQ(unit.selected, 3);
@@ -383,8 +373,8 @@ TEST_F(RecruitScreen, LayoutTypedAmountsAndAnEmptyDwelling) {
     recruitUnit unit(&army, false, kinds, pointers);
     ASSERT_EQ(unit.Open(2), 0);
     TRecruitWindow& w = *unit.window;
-    EXPECT_EQ(Find(w, RECRUIT_ID_FIRST_PICTURE)->x, 193);
-    EXPECT_EQ(Find(w, RECRUIT_ID_FIRST_PICTURE + 1), nullptr);
+    EXPECT_EQ(FindWidget(w, RECRUIT_ID_FIRST_PICTURE)->x, 193);
+    EXPECT_EQ(FindWidget(w, RECRUIT_ID_FIRST_PICTURE + 1), nullptr);
     for (int32_t id : {RECRUIT_ID_SECOND_ICON, RECRUIT_ID_TOTAL_SECOND_ICON, RECRUIT_ID_SECOND_COST,
                        RECRUIT_ID_TOTAL_SECOND})
       EXPECT_FALSE(Drawn(w, id)) << id;
@@ -392,7 +382,7 @@ TEST_F(RecruitScreen, LayoutTypedAmountsAndAnEmptyDwelling) {
                                                {RECRUIT_ID_GOLD_COST, 90},
                                                {RECRUIT_ID_TOTAL_GOLD_ICON, 356},
                                                {RECRUIT_ID_TOTAL_GOLD, 348}};
-    for (const auto& [id, x] : shifted) EXPECT_EQ(Find(w, id)->x, x) << id;
+    for (const auto& [id, x] : shifted) EXPECT_EQ(FindWidget(w, id)->x, x) << id;
     unit.Close();
   }
   {
@@ -403,7 +393,7 @@ TEST_F(RecruitScreen, LayoutTypedAmountsAndAnEmptyDwelling) {
     EXPECT_EQ(unit.maximum, 0);
     EXPECT_TRUE(Disabled(*unit.window, RECRUIT_ID_BUY));
     EXPECT_TRUE(Disabled(*unit.window, RECRUIT_ID_MAXIMUM));
-    EXPECT_EQ(TextOf(*unit.window, RECRUIT_ID_AVAILABLE), "0");
+    EXPECT_EQ(WidgetText(*unit.window, RECRUIT_ID_AVAILABLE), "0");
     unit.Close();
   }
   EXPECT_FALSE(army.HasCreatures());
@@ -427,8 +417,8 @@ TEST_F(RecruitScreen, ReadOnlyAndFullArmies) {
     auto unit = recruitUnit::recruitUnitForDwelling(town, 0);
     ASSERT_EQ(unit->Open(2), 0);
     EXPECT_EQ(unit->maximum, 3) << c.what;
-    EXPECT_EQ(TextOf(*unit->window, RECRUIT_ID_AVAILABLE), "3") << c.what;
-    EXPECT_EQ(TextOf(*unit->window, RECRUIT_ID_GOLD_COST), "50") << c.what;
+    EXPECT_EQ(WidgetText(*unit->window, RECRUIT_ID_AVAILABLE), "3") << c.what;
+    EXPECT_EQ(WidgetText(*unit->window, RECRUIT_ID_GOLD_COST), "50") << c.what;
     for (int32_t id : {RECRUIT_ID_BUY, RECRUIT_ID_MAXIMUM, RECRUIT_ID_SLIDER})
       EXPECT_TRUE(Disabled(*unit->window, id)) << c.what << " " << id;
     unit->amount = 2;
@@ -446,8 +436,8 @@ TEST_F(RecruitScreen, ReadOnlyAndFullArmies) {
   unit->SetAmount(2);
   EventMessage buy{INPUT_COMMAND, WIDGET_NOTE_CLICKED, RECRUIT_ID_BUY, 0, 0, 0, 0, nullptr};
   EXPECT_EQ(unit->ProcessMessage(buy), MSG_HANDLED) << "the window stays";
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(gBoxes[0], GeneralText(RECRUIT_TEXT_TOWN_ARMY_FULL));
+  ASSERT_EQ(gBoxTexts.size(), 1u);
+  EXPECT_EQ(gBoxTexts[0], GeneralText(RECRUIT_TEXT_TOWN_ARMY_FULL));
   EXPECT_EQ(town.recruitPool[0], 3);
   EXPECT_EQ(game.players[0].resources[RESOURCE_GOLD], 1000);
   unit->Close();
@@ -463,20 +453,20 @@ TEST_F(RecruitScreen, TheQuickPanelShowsTheSameFiguresToEveryone) {
     gLocalPlayerIndex = viewer;
     TRecruitQuickWindow panel(GetFactionCreature(0, 0), town.recruitPool[0]);
     EXPECT_EQ(panel.x, 356);
-    EXPECT_EQ(TextOf(panel, RECRUIT_ID_AVAILABLE),
+    EXPECT_EQ(WidgetText(panel, RECRUIT_ID_AVAILABLE),
               std::string(GeneralText(RECRUIT_TEXT_AVAILABLE_COUNT)) + " 0");
-    EXPECT_EQ(Find(panel, RECRUIT_ID_GOLD_ICON)->x, 64) << "kind 0 costs gold alone";
+    EXPECT_EQ(FindWidget(panel, RECRUIT_ID_GOLD_ICON)->x, 64) << "kind 0 costs gold alone";
     EXPECT_FALSE(Drawn(panel, RECRUIT_ID_SECOND_ICON));
     EXPECT_FALSE(Drawn(panel, RECRUIT_ID_SECOND_COST));
-    seen.push_back({TextOf(panel, RECRUIT_QUICK_ID_TITLE), TextOf(panel, RECRUIT_ID_AVAILABLE),
-                    TextOf(panel, RECRUIT_ID_GOLD_COST)});
+    seen.push_back({WidgetText(panel, RECRUIT_QUICK_ID_TITLE), WidgetText(panel, RECRUIT_ID_AVAILABLE),
+                    WidgetText(panel, RECRUIT_ID_GOLD_COST)});
   }
   EXPECT_EQ(seen[0], seen[1]);
   gLocalPlayerIndex = 0;
   TRecruitQuickWindow second(GetFactionCreature(0, 1), 4);
   EXPECT_TRUE(Drawn(second, RECRUIT_ID_SECOND_ICON));
-  EXPECT_EQ(Find(second, RECRUIT_ID_GOLD_ICON)->x, 40);
-  EXPECT_EQ(TextOf(second, RECRUIT_ID_SECOND_COST), "1");
+  EXPECT_EQ(FindWidget(second, RECRUIT_ID_GOLD_ICON)->x, 40);
+  EXPECT_EQ(WidgetText(second, RECRUIT_ID_SECOND_COST), "1");
   // Shown until the next click.
   bool up = false;
   gLook = [&up] {
@@ -494,13 +484,13 @@ TEST_F(RecruitScreen, TheQuickPanelShowsTheSameFiguresToEveryone) {
 namespace {
 
 void ExpectCastleTexts(TCastleWindow& w, int panel, const type_creature& c, const std::string& growth) {
-  EXPECT_EQ(TextOf(w, CASTLE_ID_CREATURE + panel), c.pluralName.c_str()) << panel;
-  EXPECT_EQ(TextOf(w, CASTLE_ID_ATTACK + panel), std::to_string(c.attack)) << panel;
-  EXPECT_EQ(TextOf(w, CASTLE_ID_DEFENCE + panel), std::to_string(c.defence)) << panel;
-  EXPECT_EQ(TextOf(w, CASTLE_ID_DAMAGE + panel), CastleDamageText(c.damageLow, c.damageHigh)) << panel;
-  EXPECT_EQ(TextOf(w, CASTLE_ID_HEALTH + panel), std::to_string(c.hitPoints)) << panel;
-  EXPECT_EQ(TextOf(w, CASTLE_ID_SPEED + panel), std::to_string(c.speed)) << panel;
-  EXPECT_EQ(TextOf(w, CASTLE_ID_GROWTH + panel), growth) << panel;
+  EXPECT_EQ(WidgetText(w, CASTLE_ID_CREATURE + panel), c.pluralName.c_str()) << panel;
+  EXPECT_EQ(WidgetText(w, CASTLE_ID_ATTACK + panel), std::to_string(c.attack)) << panel;
+  EXPECT_EQ(WidgetText(w, CASTLE_ID_DEFENCE + panel), std::to_string(c.defence)) << panel;
+  EXPECT_EQ(WidgetText(w, CASTLE_ID_DAMAGE + panel), CastleDamageText(c.damageLow, c.damageHigh)) << panel;
+  EXPECT_EQ(WidgetText(w, CASTLE_ID_HEALTH + panel), std::to_string(c.hitPoints)) << panel;
+  EXPECT_EQ(WidgetText(w, CASTLE_ID_SPEED + panel), std::to_string(c.speed)) << panel;
+  EXPECT_EQ(WidgetText(w, CASTLE_ID_GROWTH + panel), growth) << panel;
 }
 
 }  // namespace
@@ -527,15 +517,15 @@ TEST_F(RecruitScreen, TheCastleShowsTheUpgradedDwellings) {
     EXPECT_EQ(static_cast<iconWidget*>(castle.GetWidget(CASTLE_ID_PICTURE + r))->frame,
               BUILDING_DWELLING_1 + d);
     EXPECT_EQ(
-        TextOf(castle, CASTLE_ID_AVAILABLE + r),
+        WidgetText(castle, CASTLE_ID_AVAILABLE + r),
         std::string(GeneralText(RECRUIT_TEXT_AVAILABLE_COUNT)) + " " + std::to_string(town.recruitPool[d]));
     ExpectCastleTexts(castle, r, gCreatureTable[GetFactionCreature(0, d)],
                       std::to_string(town.GetWeeklyGrowth(d)));
   }
-  EXPECT_EQ(TextOf(castle, CASTLE_ID_DAMAGE + 0), "4");
-  EXPECT_EQ(TextOf(castle, CASTLE_ID_DAMAGE + 1), "2-5");
-  EXPECT_EQ(Find(castle, CASTLE_ID_PICTURE + 6)->x, 14 + 196) << "the seventh panel centred";
-  EXPECT_EQ(Find(castle, CASTLE_ID_PICTURE + 6)->y, 43 + 399);
+  EXPECT_EQ(WidgetText(castle, CASTLE_ID_DAMAGE + 0), "4");
+  EXPECT_EQ(WidgetText(castle, CASTLE_ID_DAMAGE + 1), "2-5");
+  EXPECT_EQ(FindWidget(castle, CASTLE_ID_PICTURE + 6)->x, 14 + 196) << "the seventh panel centred";
+  EXPECT_EQ(FindWidget(castle, CASTLE_ID_PICTURE + 6)->y, 43 + 399);
   // Without the upgrades, and without dwelling 4: the basic ones, and no count or growth for 4.
   town.built &= ~(BuildingBit(BUILDING_DWELLING_1 + 4));
   for (int d = 0; d < 7; ++d) town.built &= ~BuildingBit(BUILDING_UPGRADED_DWELLING_1 + d);
@@ -543,20 +533,21 @@ TEST_F(RecruitScreen, TheCastleShowsTheUpgradedDwellings) {
   TCastleWindow basic;
   manager->FillCastleWindow(basic);
   EXPECT_EQ(manager->dwellingLevel[0], 0);
-  EXPECT_EQ(TextOf(basic, CASTLE_ID_CREATURE + 0),
+  EXPECT_EQ(WidgetText(basic, CASTLE_ID_CREATURE + 0),
             gCreatureTable[GetFactionCreature(0, 0)].pluralName.c_str());
-  EXPECT_EQ(TextOf(basic, CASTLE_ID_AVAILABLE + 4), "");
-  EXPECT_EQ(TextOf(basic, CASTLE_ID_GROWTH + 4), "");
+  EXPECT_EQ(WidgetText(basic, CASTLE_ID_AVAILABLE + 4), "");
+  EXPECT_EQ(WidgetText(basic, CASTLE_ID_GROWTH + 4), "");
   EventMessage hover{INPUT_MOUSE_MOVE, 0, CASTLE_ID_PRESS + 4, 0, 0, 0, 0, nullptr};
   basic.ShowHoverText(hover);
-  EXPECT_EQ(TextOf(basic, CASTLE_ID_STATUS), "") << "an unbuilt dwelling has no hint";
+  EXPECT_EQ(WidgetText(basic, CASTLE_ID_STATUS), "") << "an unbuilt dwelling has no hint";
   hover.item = CASTLE_ID_PRESS + 0;
   basic.ShowHoverText(hover);
-  EXPECT_EQ(TextOf(basic, CASTLE_ID_STATUS), std::string(GeneralText(RECRUIT_TEXT_RECRUIT)) + " " +
-                                                 gCreatureTable[GetFactionCreature(0, 0)].pluralName.c_str());
+  EXPECT_EQ(WidgetText(basic, CASTLE_ID_STATUS),
+            std::string(GeneralText(RECRUIT_TEXT_RECRUIT)) + " " +
+                gCreatureTable[GetFactionCreature(0, 0)].pluralName.c_str());
   hover.item = CASTLE_ID_FIRST_LABEL + 8 * 3 + 2;
   basic.ShowHoverText(hover);
-  EXPECT_EQ(TextOf(basic, CASTLE_ID_STATUS), gCastleInfoTexts[3]);
+  EXPECT_EQ(WidgetText(basic, CASTLE_ID_STATUS), gCastleInfoTexts[3]);
 }
 
 // Faction 5 with building 22: without a dwelling of the owner's on the map the window asks for an outer
@@ -570,8 +561,8 @@ TEST_F(RecruitScreen, TheOuterDwellingsPanel) {
     TCastleWindow castle;
     EXPECT_EQ(town.outsideCreature, -1);
     EXPECT_EQ(castle.eighthPanel, 0);
-    EXPECT_EQ(Find(castle, CASTLE_ID_PICTURE + 6)->x, 14 + 196);
-    EXPECT_EQ(Find(castle, CASTLE_ID_PICTURE + 7), nullptr);
+    EXPECT_EQ(FindWidget(castle, CASTLE_ID_PICTURE + 6)->x, 14 + 196);
+    EXPECT_EQ(FindWidget(castle, CASTLE_ID_PICTURE + 7), nullptr);
   }
   const int outer = GetFactionCreature(2, 3);
   town.outsideCreature = outer;
@@ -579,16 +570,16 @@ TEST_F(RecruitScreen, TheOuterDwellingsPanel) {
   TCastleWindow castle;
   manager->FillCastleWindow(castle);
   ASSERT_EQ(castle.eighthPanel, 1);
-  EXPECT_EQ(Find(castle, CASTLE_ID_PICTURE + 6)->x, 14);
-  EXPECT_EQ(Find(castle, CASTLE_ID_PICTURE + 6)->y, 43 + 399);
-  EXPECT_EQ(Find(castle, CASTLE_ID_PICTURE + 7)->x, 14 + 394);
-  EXPECT_EQ(static_cast<iconWidget*>(Find(castle, CASTLE_ID_PICTURE + 7))->frame, 22);
+  EXPECT_EQ(FindWidget(castle, CASTLE_ID_PICTURE + 6)->x, 14);
+  EXPECT_EQ(FindWidget(castle, CASTLE_ID_PICTURE + 6)->y, 43 + 399);
+  EXPECT_EQ(FindWidget(castle, CASTLE_ID_PICTURE + 7)->x, 14 + 394);
+  EXPECT_EQ(static_cast<iconWidget*>(FindWidget(castle, CASTLE_ID_PICTURE + 7))->frame, 22);
   ExpectCastleTexts(castle, 7, gCreatureTable[outer], "0");
-  EXPECT_EQ(TextOf(castle, CASTLE_ID_AVAILABLE + 7),
+  EXPECT_EQ(WidgetText(castle, CASTLE_ID_AVAILABLE + 7),
             std::string(GeneralText(RECRUIT_TEXT_AVAILABLE_COUNT)) + " 6");
   EventMessage hover{INPUT_MOUSE_MOVE, 0, CASTLE_ID_PRESS + 7, 0, 0, 0, 0, nullptr};
   castle.ShowHoverText(hover);
-  EXPECT_EQ(TextOf(castle, CASTLE_ID_STATUS), "") << "the eighth panel has no hover text";
+  EXPECT_EQ(WidgetText(castle, CASTLE_ID_STATUS), "") << "the eighth panel has no hover text";
 }
 
 // The castle window run as the town screen runs it: a press on a panel recruits there, the panel's count
@@ -602,7 +593,7 @@ TEST_F(RecruitScreen, APanelPressRecruitsAndTheCountFollows) {
   std::string countAfter;
   gLook = [&countAfter] {
     auto* castle = dynamic_cast<TCastleWindow*>(gpWindowManager->topWindow);
-    countAfter = castle ? TextOf(*castle, CASTLE_ID_AVAILABLE + 0) : "<no castle>";
+    countAfter = castle ? WidgetText(*castle, CASTLE_ID_AVAILABLE + 0) : "<no castle>";
   };
   const int32_t left = (vorlix_getEnlargedWidth() - 800) / 2;
   ScriptedInput& s = Script();
@@ -709,3 +700,5 @@ TEST_F(WideRecruitScreen, Pictures) {
   outer.outsideGrowth = 4;
   TakePictures();
 }
+
+}  // namespace recruit_screen_test

@@ -38,6 +38,7 @@
 #include "shell/textwidget.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
+#include "support/message_boxes.h"
 #include "support/rule_tables_guard.h"
 #include "support/scripted_input.h"
 #include "support/town_screen_fixture.h"
@@ -50,6 +51,8 @@
 
 void InstallProgramHooks();
 
+namespace towncommands_test {
+
 namespace {
 
 struct Stack {
@@ -58,7 +61,6 @@ struct Stack {
 };
 using Army = std::vector<Stack>;  // slot by slot; kind -1 empty
 
-std::vector<std::string> gBoxes;
 // What came up at idle ticks: the split dialog (kind, left and right counts), the creature window (its
 // dismiss button shown), the garrison and join windows' status lines and titles.
 struct Seen {
@@ -132,10 +134,8 @@ class TownCommandsTest : public TownScreenFixture {
     if (HasFatalFailure()) return;
     savedDialogs_ = gDialogHooks;
     savedNormal_ = gNormalDialogHooks;
-    gBoxes.clear();
-    gDialogHooks.showNormalDialog = [](const char* text, int, const DialogPicture*, int) {
-      gBoxes.push_back(text ? text : "");
-    };
+    ClearRecordedBoxes();
+    gDialogHooks.showNormalDialog = RecordBoxText;
     gSeen = Seen{};
     gAtIdle = nullptr;
     gIdleBefore = gShellHooks.idleTick;
@@ -514,7 +514,7 @@ TEST_F(TownCommandsTest, TheShipyardRefusesWithSixtyFourBoatsAndLeaveComesBack) 
   PressAt(x, y);
   EXPECT_TRUE(shipyardShown);
   EXPECT_TRUE(leaveOffMeanwhile);
-  EXPECT_TRUE(gBoxes.empty());
+  EXPECT_TRUE(gBoxTexts.empty());
   EXPECT_EQ(leave->flags & WIDGET_DISABLED, 0);
   // Sixty-four: refused before any window.
   shipyardShown = false;
@@ -522,7 +522,7 @@ TEST_F(TownCommandsTest, TheShipyardRefusesWithSixtyFourBoatsAndLeaveComesBack) 
   Tap(Script(), 27);
   PressAt(x, y);
   EXPECT_FALSE(shipyardShown) << "no shipyard window with every boat afloat";
-  EXPECT_EQ(gBoxes, std::vector<std::string>{GeneralText(52)});
+  EXPECT_EQ(gBoxTexts, std::vector<std::string>{GeneralText(52)});
   EXPECT_EQ(leave->flags & WIDGET_DISABLED, 0);
 }
 
@@ -756,3 +756,5 @@ TEST_F(WideTownCommandsTest, Pictures) {
   AddTown({{a_, 14}, {-1, 0}, {c_, 3}}, {{b_, 6}, {c_, 2}});
   TakeExchangePictures(game, *manager, a_, c_);
 }
+
+}  // namespace towncommands_test

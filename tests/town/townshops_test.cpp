@@ -46,6 +46,7 @@
 #include "support/sample_screen.h"
 #include "support/scripted_input.h"
 #include "support/town_screen_fixture.h"
+#include "support/widget_snapshot.h"
 #include "town/rankings.h"
 #include "town/tavern.h"
 #include "town/thievesguild.h"
@@ -53,6 +54,8 @@
 #include "town/townscreen.h"
 
 void InstallProgramHooks();
+
+namespace townshops_test {
 
 namespace {
 
@@ -64,12 +67,6 @@ std::vector<Box> gBoxes;
 
 // What a window of these kinds showed at its first idle tick: its widgets as they stood. The test's
 // look (gAtIdle) runs at every idle tick while one of them is up.
-struct WidgetSeen {
-  int32_t id, x, y;
-  uint16_t flags;
-  int32_t frame = -1;
-  std::string text;
-};
 struct WindowSeen {
   const heroWindow* window;  // compared, never followed
   std::string kind;
@@ -86,17 +83,6 @@ const char* KindOf(heroWindow* top) {
          : dynamic_cast<TShipWindow*>(top)       ? "shipyard"
          : dynamic_cast<THeroScreenWindow*>(top) ? "hero"
                                                  : nullptr;
-}
-
-std::vector<WidgetSeen> WidgetsOf(const heroWindow& window) {
-  std::vector<WidgetSeen> out;
-  for (const widget* w = window.bottomWidget; w; w = w->nextAbove) {
-    WidgetSeen s{w->id, w->x, w->y, w->flags, -1, {}};
-    if (auto* icon = dynamic_cast<const iconWidget*>(w)) s.frame = icon->frame;
-    if (auto* text = dynamic_cast<const textWidget*>(w)) s.text = text->text;
-    out.push_back(s);
-  }
-  return out;
 }
 
 void WatchIdle() {
@@ -843,3 +829,5 @@ TEST_F(TownShopsTest, PicturesOfFourKingdomsAt800) {
 TEST_F(WideTownShopsTest, PicturesOfFourKingdomsAt1066) {
   PictureTheGuildOfFourKingdoms("1066");
 }
+
+}  // namespace townshops_test

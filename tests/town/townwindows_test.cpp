@@ -35,12 +35,15 @@
 #include "support/sample_town_windows.h"
 #include "support/scripted_input.h"
 #include "support/town_screen_fixture.h"
+#include "support/widget_snapshot.h"
 #include "town/buildingname.h"
 #include "town/buybuild.h"
 #include "town/hallwindow.h"
 #include "town/mageguild.h"
 #include "town/townmgr.h"
 #include "town/townscreen.h"
+
+namespace townwindows_test {
 
 namespace {
 
@@ -53,12 +56,6 @@ std::vector<Box> gBoxes;
 int32_t gBoxAnswer = DIALOG_RESULT_NO;
 
 // What a window on the top of the window stack showed at an idle tick: its widgets as they stood.
-struct WidgetSeen {
-  int32_t id, x, y;
-  uint16_t flags;
-  int32_t frame = -1;
-  std::string text;
-};
 struct WindowSeen {
   const heroWindow* window;  // gone once the window closed: compared, never followed
   int32_t x;
@@ -77,14 +74,7 @@ void WatchIdle() {
                      : dynamic_cast<TMageGuildWindow*>(top) ? "guild"
                                                             : nullptr;
   if (!kind || (!gSeen.empty() && gSeen.back().window == top)) return;
-  WindowSeen seen{top, top->x, kind, {}};
-  for (const widget* w = top->bottomWidget; w; w = w->nextAbove) {
-    WidgetSeen s{w->id, w->x, w->y, w->flags, -1, {}};
-    if (auto* icon = dynamic_cast<const iconWidget*>(w)) s.frame = icon->frame;
-    if (auto* text = dynamic_cast<const textWidget*>(w)) s.text = text->text;
-    seen.widgets.push_back(s);
-  }
-  gSeen.push_back(std::move(seen));
+  gSeen.push_back({top, top->x, kind, WidgetsOf(*top)});
   if (gAtIdle) gAtIdle();
 }
 
@@ -843,3 +833,5 @@ TEST_F(WideTownWindowsTest, PicturesAt1066) {
   ASSERT_EQ(vorlix_getEnlargedWidth(), 1066);
   PictureTheWindows("1066");
 }
+
+}  // namespace townwindows_test
