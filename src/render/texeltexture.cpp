@@ -13,9 +13,6 @@ Vorlix__Texture* vorlix_createTexelTexture(int32_t width, int32_t height, const 
   vorlix_lockRenderer();
   Vorlix__Texture* texture =
       vorlix_createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height, name);
-  // Its texels replace the picture under them: blending opaque texels would leave the same pixels at the
-  // cost of reading and mixing every one of them.
-  if (texture) texture->setBlendMode(SDL_BLENDMODE_NONE);
   vorlix_unlockRenderer();
   return texture;
 }

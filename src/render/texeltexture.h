@@ -10,8 +10,7 @@
 class Vorlix__Texture;
 class Bitmap16Bit;
 
-// A streaming ARGB8888 texture of w x h texels, drawn opaque (its texels replace what lies under them,
-// alpha and all); the renderer halts when it cannot make one.
+// A streaming ARGB8888 texture of w x h texels; the renderer halts when it cannot make one.
 Vorlix__Texture* vorlix_createTexelTexture(int32_t width, int32_t height, const char* name);
 // The same for an overlay: sampled without smoothing, so that each texel covers its own block of HD
 // pixels exactly, and drawn with its alpha, so that clear texels leave the picture under them.
