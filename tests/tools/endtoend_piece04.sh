@@ -546,12 +546,12 @@ click widget:140
 settle
 wait 2000"
 }
-# Bob goes online, finds "Duel" on the list and joins it; his list comes from Alice.
+# Bob goes online, waits until the store's list shows "Duel" and joins it; his lobby's list comes from
+# Alice.
 net_guest_lobby() {
   echo "$(net_road)
 click widget:104
 settle
-wait 1500
 mp join Duel
 stage lobby 2"
 }
