@@ -1,9 +1,9 @@
 // Autopilot scripts from arbitrary bytes: a script is either refused with the line named, or every step it
 // gives is one the autopilot knows, with the words that step needs (a wait never negative, a file or a
 // text never empty, a file never ending in blanks, a click's word "shift" alone, a press's or release's
-// "right" alone, a named place only on a click or a right click); written back one step a line, the steps
-// read again to the same. The steps that stand for several ("lobby begin", "hotseat", "mp") are read to the
-// steps they stand for, and those are what is written back.
+// "right" alone, a named place only on a click, a right click or a find); written back one step a line, the
+// steps read again to the same. The steps that stand for several ("lobby begin", "hotseat", "mp") are read to
+// the steps they stand for, and those are what is written back.
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -61,6 +61,8 @@ std::string Line(const AutopilotStep& step) {
           c + " " + (step.place.empty() ? std::to_string(step.a) + " " + std::to_string(step.b) : step.place);
       return step.text.empty() ? line : line + " " + step.text;
     }
+    case AutopilotWords::Place:
+      return c + " " + step.place;
     case AutopilotWords::Number:
     case AutopilotWords::Count:
       return c + " " + std::to_string(step.a);
@@ -104,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!KeepsBlanks(c) && !step.text.empty())
       Check(!std::isspace(static_cast<unsigned char>(step.text.back())));
     if (TakesPoint(c)) Check(step.text.empty() || (Modifier(c) && step.text == Modifier(c)));
-    // A place is a word with a colon that is no number, and only a click or a right click has one.
+    if (Words(c) == AutopilotWords::Place) Check(!step.place.empty() && step.text.empty());
+    // A place is a word with a colon that is no number, and only a click, a right click or a find has one.
     if (!step.place.empty()) {
       Check(TakesPlace(c) && step.place.find(':') != std::string::npos);
       Check(!std::isdigit(static_cast<unsigned char>(step.place[0])));

@@ -202,21 +202,23 @@ bool WidgetPlace(const std::string& name, int32_t& x, int32_t& y) {
   return true;
 }
 
+// Where the named place lies on the screen up now; false with the reason when it shows nowhere.
+bool FindPlace(const std::string& place, int32_t& x, int32_t& y, std::string& why) {
+  if (place.compare(0, 7, "widget:") == 0) {
+    why = "the window on top has no widget \"" + place + "\"";
+    return WidgetPlace(place, x, y);
+  }
+  why = gAutopilotHooks.place ? "the screen up has no place \"" + place + "\""
+                              : "no screen up knows places such as \"" + place + "\"";
+  return gAutopilotHooks.place && gAutopilotHooks.place(place, x, y);
+}
+
 // A click's named place as the screen up finds it now; a place it does not know ends the run.
 AutopilotStep Placed(const AutopilotStep& step) {
   AutopilotStep placed = step;
-  if (step.place.empty()) return placed;
-  int32_t x = 0, y = 0;
-  if (step.place.compare(0, 7, "widget:") == 0) {
-    if (!WidgetPlace(step.place, x, y)) Fail("the window on top has no widget \"" + step.place + "\"");
-    placed.a = x;
-    placed.b = y;
-    return placed;
-  }
-  if (!gAutopilotHooks.place) Fail("no screen up knows places such as \"" + step.place + "\"");
-  if (!gAutopilotHooks.place(step.place, x, y)) Fail("the screen up has no place \"" + step.place + "\"");
-  placed.a = x;
-  placed.b = y;
+  if (step.place.empty() || step.command == "find") return placed;
+  std::string why;
+  if (!FindPlace(step.place, placed.a, placed.b, why)) Fail(why);
   return placed;
 }
 
@@ -258,6 +260,15 @@ bool RunStep(const AutopilotStep& given) {
     return false;  // AutopilotStage ends it
   }
   if (step.command == "wait") return now - gPilot.started >= static_cast<uint32_t>(step.a);
+  if (step.command == "find") {
+    int32_t x = 0, y = 0;
+    std::string why;
+    if (FindPlace(step.place, x, y, why)) return true;
+    if (now - gPilot.started > gPilot.stageTimeout)
+      Fail("the place \"" + step.place + "\" did not show within " + std::to_string(gPilot.stageTimeout) +
+           " ms: " + why);
+    return false;
+  }
   if (step.command == "seen") {
     if (TextSeen(step.text)) return true;
     if (now - gPilot.started > gPilot.stageTimeout)
@@ -443,7 +454,8 @@ std::string WidgetPlace(int id) {
 
 // The multiplayer window's steps, each a player's clicks and typing in the window and its dialogs:
 // "hotseat NAME,NAME,..." (the hot-seat dialog filled and confirmed), "mp host NAME [PASSWORD]" (online,
-// then a game hosted under that name), "mp join NAME" (the listed game of that name chosen and joined).
+// then a game hosted under that name), "mp join NAME" (once the list shows the game of that name, it is
+// chosen and joined).
 bool ExpandMultiplayerStep(const std::string& command, std::istringstream& words, std::vector<AutopilotStep>& steps) {
   if (command == "hotseat") {
     std::string list;
@@ -484,6 +496,8 @@ bool ExpandMultiplayerStep(const std::string& command, std::istringstream& words
     return true;
   }
   if (action == "join") {
+    // The list comes from the store service a moment after going online, later on a busy machine.
+    steps.push_back(Step("find", "", "session:" + name));
     steps.push_back(Step("click", "", "session:" + name));
     steps.push_back(Step("settle"));
     steps.push_back(Step("click", "", WidgetPlace(MP_ID_JOIN)));
@@ -509,7 +523,7 @@ const std::vector<AutopilotStepKind>& AutopilotStepKinds() {
       {"waitfile", W::FileName, false, nullptr}, {"settle", W::None, false, nullptr},
       {"rest", W::None, false, nullptr},         {"quit", W::None, false, nullptr},
       {"lobby", W::Expands, false, nullptr},     {"hotseat", W::Expands, false, nullptr},
-      {"mp", W::Expands, false, nullptr},
+      {"mp", W::Expands, false, nullptr},        {"find", W::Place, true, nullptr},
   };
   return kinds;
 }
@@ -546,6 +560,8 @@ bool ReadStepWords(const AutopilotStepKind& kind, std::istringstream& words, Aut
       // Only a step that has a modifier looks at the words after its point.
       if (kind.modifier && (words >> step.text)) return step.text == kind.modifier;
       return true;
+    case AutopilotWords::Place:
+      return ReadPlace(words, step.place) && !(words >> step.text);
     case AutopilotWords::Text:
       std::getline(words >> std::ws, step.text);
       return !step.text.empty();

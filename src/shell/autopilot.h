@@ -45,6 +45,9 @@
 //                    "building:B": the building's centre on its hit map; the map view's "cell:X,Y":
 //                    the middle of that cell of the level in view; "widget:ID": the centre of the
 //                    widget with that id in the window on top), found when the step runs
+//   find PLACE       waits until the screen up shows the named place (a session of the multiplayer
+//                    window's list, "session:NAME", which the store service sends a moment after going
+//                    online)
 //   type TEXT        the rest of the line typed, one key per character
 //   settle           waits until the program has taken and handled every input message given before it
 //                    and asks for the next (a shot after typed keys then shows them all; a dump after a
@@ -130,6 +133,7 @@ enum class AutopilotWords {
   Number,    // one number in a
   Count,     // one number in a, never negative
   Point,     // X Y in a and b, or a named place when the kind allows one; then the kind's modifier alone
+  Place,     // a named place alone
   Text,      // the rest of the line, kept whole
   FileName,  // the rest of the line, without the blanks at its end
   Expands,   // stands for several steps of other kinds, which are what the script holds

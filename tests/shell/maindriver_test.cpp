@@ -522,6 +522,63 @@ TEST_F(AutopilotRun, WaitfileHoldsTheStepsAfterItUntilTheFileComes) {
       testing::HasSubstr("Message: autopilot: the file \"never-made\" did not come within 1000 ms\n"));
 }
 
+// Whether the multiplayer window's list shows "Duel" yet, for the place hook below.
+bool gDuelListed = false;
+bool DuelPlace(const std::string& name, int32_t& x, int32_t& y) {
+  if (!gDuelListed || name != "session:Duel") return false;
+  x = 210;
+  y = 140;
+  return true;
+}
+
+// A guest joins a game only once its list shows it: the list comes from the store service a moment after
+// going online, later on a busy machine. "mp join" waits for the row (and clicks where it shows); a row
+// that never shows ends the run naming it.
+TEST_F(AutopilotRun, FindHoldsTheStepsAfterItUntilThePlaceShows) {
+  std::vector<AutopilotStep> join;
+  std::string error;
+  ASSERT_TRUE(ParseAutopilotScript("mp join Duel\n", join, error)) << error;
+  ASSERT_GE(join.size(), 2u);
+  EXPECT_EQ(join[0].command + " " + join[0].place, "find session:Duel");
+  EXPECT_EQ(join[1].command + " " + join[1].place, "click session:Duel");
+  for (const char* bad : {"find\n", "find 3 4\n", "find session:Duel now\n", "find Duel\n"}) {
+    std::vector<AutopilotStep> none;
+    EXPECT_FALSE(ParseAutopilotScript(std::string("quit\n") + bad, none, error)) << bad;
+  }
+  inputManager input;
+  ASSERT_EQ(input.Open(-1), 0);
+  gpInputManager = &input;
+  const AutopilotHooks saved = gAutopilotHooks;
+  gAutopilotHooks.place = DuelPlace;
+  gDuelListed = false;
+  VirtualClock clock;
+  Start("find session:Duel\nkey z\n");
+  gShellHooks.idleTick();
+  clock.Advance(900);
+  gShellHooks.idleTick();
+  EXPECT_EQ(input.WaitingCount(), 0) << "the key came before the session was listed";
+  gDuelListed = true;
+  gShellHooks.idleTick();
+  gShellHooks.idleTick();
+  EXPECT_EQ(input.WaitingCount(), 2) << "the key after the listed session never came";
+  gpInputManager = nullptr;
+  StopAutopilotForTests();
+  gDuelListed = false;
+  EXPECT_EXIT(
+      {
+        VirtualClock late;
+        Start("find session:Duel\nquit\n");
+        gShellHooks.idleTick();
+        late.Advance(1100);
+        gShellHooks.idleTick();
+        exit(5);
+      },
+      testing::ExitedWithCode(1),
+      testing::HasSubstr("Message: autopilot: the place \"session:Duel\" did not show within 1000 ms: the "
+                         "screen up has no place \"session:Duel\"\n"));
+  gAutopilotHooks = saved;
+}
+
 // A computer's turn on screen holds no input loop, so no idle tick of the script's own comes before the
 // turn goes on: the steps after its stage run as the stage is told (a shot then pictures the turn as it
 // begins), and not for an earlier day; a stage told the usual way waits for the next idle tick.

@@ -546,12 +546,12 @@ click widget:140
 settle
 wait 2000"
 }
-# Bob goes online, finds "Duel" on the list and joins it; his list comes from Alice.
+# Bob goes online, waits until the store's list shows "Duel" and joins it; his lobby's list comes from
+# Alice.
 net_guest_lobby() {
   echo "$(net_road)
 click widget:104
 settle
-wait 1500
 mp join Duel
 stage lobby 2"
 }
@@ -632,11 +632,13 @@ heroes_of() { grep "^hero [0-9]* owner=$2 " "$1" | tr '\n' ' '; }
 # move: the question answered): the game goes to Bob's machine, where his turn begins; he walks his hero two
 # cells and types a chat line on the map, which Alice's copy shows. Alice's map then shows Bob's hero on its
 # new cell. Bob ends his turn: the day ends with the computers' turns and day 2 begins with Alice's turn on
-# her machine; both maps are pictured. Bob leaves first, then Alice.
+# her machine, where she answers Bob on the chat line; both maps are pictured. Her answer is what her
+# map's chat log surely holds in its picture: Bob's line and the notice of his turn live 20 and 30 seconds,
+# and on a busy machine the day's end takes longer. Bob leaves first, then Alice.
 group_NetworkPlay() {
   # Fourways (72 wide): Alice's selected hero stands by her town in the north-west, at 10,9; Bob's (blue)
   # by his in the north-east, at 62,8.
-  local alice_walk=11,11 bob_walk=63,10 chat="Well met, Alice"
+  local alice_walk=11,11 bob_walk=63,10 chat="Well met, Alice" reply="Good day, Bob"
   local bob_game="$work/bob/game" alice_game="$work/alice/game"
   take Network net_lobby_host_1066_hd.txt "$work/lobby_before.txt"
   new_copy alice
@@ -660,6 +662,11 @@ dump net_bobwalk_host.txt
 stage modal 1
 key return
 stage map 2
+key tab
+type $reply
+key return
+settle
+seen Alice: $reply
 $(net_shot net_map_host_1066_hd)
 waitfile $bob_game/net_end_guest.txt
 wait 2000

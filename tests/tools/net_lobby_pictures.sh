@@ -82,7 +82,7 @@ cat > "$work/guest.script" << EOF
 $road
 click widget:104
 settle
-wait 1500
+find session:Duel
 click session:Duel
 settle
 click widget:108
@@ -95,7 +95,7 @@ stage box
 $(shot net_lobby_refused_guest_1066_hd 780 300)
 key return
 settle
-wait 1500
+find session:Duel
 click session:Duel
 settle
 click widget:108
