@@ -829,7 +829,9 @@ $drops"
   finish_copy drop_alice "$alice"
   local host="$work/alice/game/net_drop_host.txt"
   [ -f "$host" ] || fail "Alice wrote no map dump after Bob left"
-  grep -q "^text: \* $name has left the game\.$" "$work/drop_alice.log" ||
+  # The chat log is drawn as one text: the notice is its first line, or a later one while Bob's coming
+  # (shown for 20 s) is still in it.
+  grep -qE "^text: (.*\\\\n)?\* $name has left the game\.$" "$work/drop_alice.log" ||
     fail "Alice's map did not say that Bob left: $(grep '^text: \*' "$work/drop_alice.log" | tail -3)"
   grep -qx "player=0" "$host" || fail "Alice does not play on: $(grep '^player=' "$host")"
   # The map counts what was refused since the game began (the lobby's refusals are not the game's) and
