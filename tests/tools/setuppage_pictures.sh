@@ -57,6 +57,7 @@ wait 450
 click 200 159
 settle"
 page="wait 500
+find widget:127
 click widget:127
 settle
 move 700 560
