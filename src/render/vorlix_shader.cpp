@@ -320,21 +320,24 @@ void vorlix_buildProgram(GLuint* programOut, int code) {
 
 namespace {
 
+// A form of a program's fragment shader compiled with the given defines, kept in program once built.
+GLuint ProgramForm(GLuint& program, int code, const std::string& defines) {
+  if (program) return program;
+  const ProgramInfo* info = FindProgram(code);
+  const std::string vertex = vorlix_loadShaderResource(info->vertexId);
+  std::string fragment = vorlix_loadShaderResource(info->fragmentId);
+  // After the version line, which must come first.
+  fragment.insert(fragment.find('\n') + 1, defines);
+  vorlix_buildProgramFromSources(&program, code, vertex.c_str(), fragment.c_str());
+  return program;
+}
+
 // The program of FONT_SHADER's form with or without a shadow and an outline: each form is compiled with
 // only the work it draws, never testing at every pixel for what it does not.
 GLuint FontProgram(bool shadow, bool outline) {
   if (!shadow && !outline) return vorlix_getProgram(FONT_SHADER);
-  GLuint& program = gFontForms[shadow][outline];
-  if (program) return program;
-  const ProgramInfo* info = FindProgram(FONT_SHADER);
-  const std::string vertex = vorlix_loadShaderResource(info->vertexId);
-  std::string fragment = vorlix_loadShaderResource(info->fragmentId);
-  const std::string defines =
-      std::string(shadow ? "#define FONT_SHADOW\n" : "") + (outline ? "#define FONT_OUTLINE\n" : "");
-  // After the version line, which must come first.
-  fragment.insert(fragment.find('\n') + 1, defines);
-  vorlix_buildProgramFromSources(&program, FONT_SHADER, vertex.c_str(), fragment.c_str());
-  return program;
+  return ProgramForm(gFontForms[shadow][outline], FONT_SHADER,
+                     std::string(shadow ? "#define FONT_SHADOW\n" : "") + (outline ? "#define FONT_OUTLINE\n" : ""));
 }
 
 // A plain textured draw in white at full alpha multiplies every texel by one: its WHITE form leaves the
@@ -348,15 +351,7 @@ bool DrawnInWhite(int code, Vorlix__Texture* src, float alpha) {
 }
 
 GLuint WhiteProgram(int code) {
-  GLuint& program = gWhiteForms[code == TEX_BGR_SHADER];
-  if (program) return program;
-  const ProgramInfo* info = FindProgram(code);
-  const std::string vertex = vorlix_loadShaderResource(info->vertexId);
-  std::string fragment = vorlix_loadShaderResource(info->fragmentId);
-  // After the version line, which must come first.
-  fragment.insert(fragment.find('\n') + 1, "#define WHITE\n");
-  vorlix_buildProgramFromSources(&program, code, vertex.c_str(), fragment.c_str());
-  return program;
+  return ProgramForm(gWhiteForms[code == TEX_BGR_SHADER], code, "#define WHITE\n");
 }
 
 }  // namespace
