@@ -336,8 +336,9 @@ GLuint ProgramForm(GLuint& program, int code, const std::string& defines) {
 // only the work it draws, never testing at every pixel for what it does not.
 GLuint FontProgram(bool shadow, bool outline) {
   if (!shadow && !outline) return vorlix_getProgram(FONT_SHADER);
-  return ProgramForm(gFontForms[shadow][outline], FONT_SHADER,
-                     std::string(shadow ? "#define FONT_SHADOW\n" : "") + (outline ? "#define FONT_OUTLINE\n" : ""));
+  return ProgramForm(
+      gFontForms[shadow][outline], FONT_SHADER,
+      std::string(shadow ? "#define FONT_SHADOW\n" : "") + (outline ? "#define FONT_OUTLINE\n" : ""));
 }
 
 // A plain textured draw in white at full alpha multiplies every texel by one: its WHITE form leaves the
