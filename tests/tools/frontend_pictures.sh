@@ -4,19 +4,22 @@
 # main menu, New Game's and Load Game's game type, the selection's panel as a new game opens it, the
 # scenario list filtered to the medium size, and the list with the longest description chosen (also in HD). A
 # picture that differs is kept in the failures folder with its reference and a difference picture; with
-# ARDENT_RENEW_PICTURES=1 the pictures become the new references instead.
+# ARDENT_RENEW_PICTURES=1 the pictures become the new references instead; with ARDENT_KEEP_SHOTS=DIR the
+# pictures taken are also copied there. The menus, the new game's panel with the filtered list, and the
+# longest description are a group each (the functions group_<Name> below), one ctest entry a group: a
+# program start costs seconds, and the eight in one entry took over a minute on a loaded machine.
 #
-#   frontend_pictures.sh <sample data set> <ardent_frontend> <ardent_pictures> <references> <failures>
+#   frontend_pictures.sh <sample data set> <ardent_frontend> <ardent_pictures> <references> <failures> <group>
 set -u
-[ $# = 5 ] || {
-  echo "usage: $0 <sample data set> <ardent_frontend> <ardent_pictures> <references> <failures>"
+[ $# = 6 ] || {
+  echo "usage: $0 <sample data set> <ardent_frontend> <ardent_pictures> <references> <failures> <group>"
   exit 2
 }
 set=$(realpath "$1") frontend=$(realpath "$2") pictures=$(realpath "$3") references=$(realpath "$4")
-failures=$(realpath -m "$5")
+failures=$(realpath -m "$5") group=$6
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-frontend-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL ($group): $*"; exit 1; }
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
 mkdir -p "$work/shots"
@@ -43,53 +46,56 @@ settle
 click 230 68
 settle"
 
-shoot frontend_mainmenu_800 800 "move 300 250"
-grep -q "^window=mainmenu" "$work/frontend_mainmenu_800.txt" ||
-  fail "no main menu: $(cat "$work/frontend_mainmenu_800.txt")"
-shoot frontend_gametype_new_800 800 "$new_game
+source "$(dirname "$0")/picture_shots.sh"
+
+group_MenusAndGameType() {
+  shoot frontend_mainmenu_800 800 "move 300 250"
+  grep -q "^window=mainmenu" "$work/frontend_mainmenu_800.txt" ||
+    fail "no main menu: $(cat "$work/frontend_mainmenu_800.txt")"
+  shoot frontend_gametype_new_800 800 "$new_game
 move 300 250"
-grep -q "^window=gametype mode=0" "$work/frontend_gametype_new_800.txt" ||
-  fail "New Game opened no game type: $(cat "$work/frontend_gametype_new_800.txt")"
-shoot frontend_gametype_load_1066 1066 "$load_game
+  grep -q "^window=gametype mode=0" "$work/frontend_gametype_new_800.txt" ||
+    fail "New Game opened no game type: $(cat "$work/frontend_gametype_new_800.txt")"
+  shoot frontend_gametype_load_1066 1066 "$load_game
 move 300 250"
-grep -q "^window=gametype mode=1" "$work/frontend_gametype_load_1066.txt" ||
-  fail "Load Game opened no game type: $(cat "$work/frontend_gametype_load_1066.txt")"
-# A new game opens on the selected scenario's panel alone, at the normal difficulty.
-shoot frontend_selection_new_800 800 "$new_game
+  grep -q "^window=gametype mode=1" "$work/frontend_gametype_load_1066.txt" ||
+    fail "Load Game opened no game type: $(cat "$work/frontend_gametype_load_1066.txt")"
+  check_pictures frontend_mainmenu_800 frontend_gametype_new_800 frontend_gametype_load_1066
+}
+group_NewGameAndFilteredList() {
+  # A new game opens on the selected scenario's panel alone, at the normal difficulty.
+  shoot frontend_selection_new_800 800 "$new_game
 $single
 move 300 250"
-panel="$work/frontend_selection_new_800.txt"
-grep -q "^page=none$" "$panel" && grep -q "^difficulty=1$" "$panel" ||
-  fail "a new game does not open on the panel alone at the normal difficulty: $(cat "$panel")"
-for width in 800 1066; do
-  shoot frontend_list_filtered_$width $width "$new_game
+  local panel="$work/frontend_selection_new_800.txt" width
+  grep -q "^page=none$" "$panel" && grep -q "^difficulty=1$" "$panel" ||
+    fail "a new game does not open on the panel alone at the normal difficulty: $(cat "$panel")"
+  for width in 800 1066; do
+    shoot frontend_list_filtered_$width $width "$new_game
 $single
 $medium"
-  grep -q "^rows=1$" "$work/frontend_list_filtered_$width.txt" ||
-    fail "the medium filter does not leave one row: $(cat "$work/frontend_list_filtered_$width.txt")"
-done
-
+    grep -q "^rows=1$" "$work/frontend_list_filtered_$width.txt" ||
+      fail "the medium filter does not leave one row: $(cat "$work/frontend_list_filtered_$width.txt")"
+  done
+  check_pictures frontend_selection_new_800 frontend_list_filtered_800 frontend_list_filtered_1066
+}
 # The list with the scenario of the longest description chosen (its sixth row): the panel wraps it whole.
-for shot in "frontend_selection_long_800 800 0" "frontend_selection_long_hd_1066 1066 1"; do
-  set -- $shot
-  shoot "$1" "$2" "$new_game
+group_LongestDescription() {
+  local shot
+  for shot in "frontend_selection_long_800 800 0" "frontend_selection_long_hd_1066 1066 1"; do
+    set -- $shot
+    shoot "$1" "$2" "$new_game
 $single
 click 514 91
 settle
 click 214 259
 settle
 move 300 560" "$3"
-  grep -q "^selected=5$" "$work/$1.txt" && grep -q "^page=list$" "$work/$1.txt" ||
-    fail "the sixth row is not chosen on the list ($1): $(cat "$work/$1.txt")"
-done
+    grep -q "^selected=5$" "$work/$1.txt" && grep -q "^page=list$" "$work/$1.txt" ||
+      fail "the sixth row is not chosen on the list ($1): $(cat "$work/$1.txt")"
+  done
+  check_pictures frontend_selection_long_800 frontend_selection_long_hd_1066
+}
 
-[ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
-names="frontend_mainmenu_800 frontend_gametype_new_800 frontend_gametype_load_1066 frontend_selection_new_800
-  frontend_list_filtered_800 frontend_list_filtered_1066 frontend_selection_long_800 frontend_selection_long_hd_1066"
-if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
-  # shellcheck disable=SC2086
-  "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
-  exit 0
-fi
-# shellcheck disable=SC2086
-"$pictures" check "$references" "$work/shots" "$failures" $names
+declare -F "group_$group" > /dev/null || fail "no such group"
+"group_$group"

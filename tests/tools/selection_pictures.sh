@@ -5,19 +5,21 @@
 # opened from the map with S (ardent_advmap), once with the name it proposes and once with a typed name.
 # A picture that differs is kept in the failures folder; with ARDENT_RENEW_PICTURES=1 the pictures become
 # the new references instead; with ARDENT_KEEP_SHOTS=DIR the pictures taken are also copied there, whole.
+# The load lists, and the save screens of each width, are a group each (the functions group_<Name> below),
+# one ctest entry a group: the six program starts in one entry took over a minute on a loaded machine.
 #
 #   selection_pictures.sh <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures>
-#                         <references> <failures>
+#                         <references> <failures> <group>
 set -u
-[ $# = 7 ] || {
-  echo "usage: $0 <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures> <references> <failures>"
+[ $# = 8 ] || {
+  echo "usage: $0 <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures> <references> <failures> <group>"
   exit 2
 }
 set=$(realpath "$1") frontend=$(realpath "$2") advmap=$(realpath "$3") tool=$(realpath "$4")
-pictures=$(realpath "$5") references=$(realpath "$6") failures=$(realpath -m "$7")
+pictures=$(realpath "$5") references=$(realpath "$6") failures=$(realpath -m "$7") group=$8
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-selection-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL ($group): $*"; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT
@@ -53,20 +55,23 @@ save() {
   rm -rf "$work/run_$1"
 }
 
-load selection_load_800 800
-load selection_load_1066 1066
-save selection_save_typed_800 800 Play1
-save selection_save_proposed_1066 1066 ""
-load selection_load_hd_1066 1066 1
-save selection_save_typed_hd_1066 1066 Play1 1
+source "$(dirname "$0")/picture_shots.sh"
 
-[ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
-names="selection_load_800 selection_load_1066 selection_save_typed_800 selection_save_proposed_1066
-  selection_load_hd_1066 selection_save_typed_hd_1066"
-if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
-  # shellcheck disable=SC2086
-  "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
-  exit 0
-fi
-# shellcheck disable=SC2086
-"$pictures" check "$references" "$work/shots" "$failures" $names
+group_LoadList() {
+  load selection_load_800 800
+  load selection_load_1066 1066
+  load selection_load_hd_1066 1066 1
+  check_pictures selection_load_800 selection_load_1066 selection_load_hd_1066
+}
+group_SaveAt800() {
+  save selection_save_typed_800 800 Play1
+  check_pictures selection_save_typed_800
+}
+group_SaveAt1066() {
+  save selection_save_proposed_1066 1066 ""
+  save selection_save_typed_hd_1066 1066 Play1 1
+  check_pictures selection_save_proposed_1066 selection_save_typed_hd_1066
+}
+
+declare -F "group_$group" > /dev/null || fail "no such group"
+"group_$group"

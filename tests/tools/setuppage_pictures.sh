@@ -7,31 +7,26 @@
 # the people on their colours and the first turn is announced to the first name. The world tool's walk of
 # a hero choice is checked here too. A picture that differs is kept in the failures folder; with
 # ARDENT_RENEW_PICTURES=1 the pictures become the new references instead; with ARDENT_KEEP_SHOTS=DIR the
-# pictures taken are also copied there, whole.
+# pictures taken are also copied there, whole. One person's page, the two people's, and the hot-seat game
+# begun with the world tool's walk are a group each (the functions group_<Name> below), one ctest entry a
+# group: the five program starts in one entry took about a minute on a loaded machine.
 #
-#   setuppage_pictures.sh <sample data set> <ardent_frontend> <worldtool> <ardent_pictures> <references> <failures>
+#   setuppage_pictures.sh <sample data set> <ardent_frontend> <worldtool> <ardent_pictures> <references>
+#                         <failures> <group>
 set -u
-[ $# = 6 ] || {
-  echo "usage: $0 <sample data set> <ardent_frontend> <worldtool> <ardent_pictures> <references> <failures>"
+[ $# = 7 ] || {
+  echo "usage: $0 <sample data set> <ardent_frontend> <worldtool> <ardent_pictures> <references> <failures> <group>"
   exit 2
 }
 set=$(realpath "$1") frontend=$(realpath "$2") tool=$(realpath "$3") pictures=$(realpath "$4")
-references=$(realpath "$5") failures=$(realpath -m "$6")
+references=$(realpath "$5") failures=$(realpath -m "$6") group=$7
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-setuppage-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL ($group): $*"; exit 1; }
 export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" XDG_CACHE_HOME="$work/home/.cache"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ARDENT_SKIP_LOGOS=1
 unset ARDENT_HEADLESS ARDENT_SCREENSHOT ARDENT_SCRIPT ARDENT_STORE ARDENT_STORE_USER
 mkdir -p "$work/shots"
-
-walk=$("$tool" setuprows cycle --heroes 3 --steps 4) && [ "$walk" = "-1 0 1 2 -1" ] ||
-  fail "the hero walk forward is '$walk'"
-walk=$("$tool" setuprows cycle --heroes 3 --steps 4 --backward) && [ "$walk" = "-1 2 1 0 -1" ] ||
-  fail "the hero walk backward is '$walk'"
-walk=$("$tool" setuprows cycle --heroes 3 --steps 2 --taken 1) && [ "$walk" = "-1 0 2" ] ||
-  fail "the hero walk past a taken hero is '$walk'"
-"$tool" setuprows cycle --heroes 3 > /dev/null 2>&1 && fail "a walk without --steps was taken"
 
 # The main menu's New Game, then Single Scenario or Multiplayer's hot seat; the list (S), Fourways (the
 # fourth row of one person's list, the second of two people's, where the maps for one are left out), the
@@ -74,32 +69,42 @@ shoot() {
     fail "the page is not up ($1): $(cat "$work/$1.txt")"
   rm -rf "$work/run_$1"
 }
-shoot setuppage_single_800_sd 800 0 "$single"
-shoot setuppage_single_1066_hd 1066 1 "$single"
-# One person takes Fourways' colour only a person may play; the others are the computer's.
-grep -q "^rows= colour=2 player=Player town=5 hero=-1 bonus=3$" "$work/setuppage_single_800_sd.txt" &&
-  [ "$(grep -c "^rows= colour=[0-9] player=computer " "$work/setuppage_single_800_sd.txt")" = 3 ] ||
-  fail "one person's rows: $(grep '^rows=' "$work/setuppage_single_800_sd.txt")"
-shoot setuppage_hotseat_800_hd 800 1 "$hotseat"
-shoot setuppage_hotseat_1066_sd 1066 0 "$hotseat"
-grep -q "^rows= colour=0 player=Ada " "$work/setuppage_hotseat_800_hd.txt" &&
-  grep -q "^rows= colour=1 player=Brom " "$work/setuppage_hotseat_800_hd.txt" ||
-  fail "the people's rows: $(grep '^rows=' "$work/setuppage_hotseat_800_hd.txt")"
+source "$(dirname "$0")/picture_shots.sh"
 
-# The hot-seat game begun from the page: Ada plays colour 0 and has the first turn.
-printf '%s\n%s\nkey b\nstage loading 6\nstage modal\nkey return\nstage turn 1\nsettle\n' "$hotseat" "$page" > "$work/play.script"
-"$frontend" "$work/run_play" --data "$set" --width 800 --seed 3 --script "$work/play.script" \
-  --dump "$work/play.txt" > "$work/play.log" 2>&1 || fail "ardent_frontend (play) ended with $?: $(tail -5 "$work/play.log")"
-grep -q "^text: Ada, it is your turn.$" "$work/play.log" ||
-  fail "the hot-seat game did not greet Ada: $(grep '^text:' "$work/play.log" | tail -5)"
-grep -q "^player=0$" "$work/play.txt" || fail "Ada is not on colour 0: $(grep '^player=' "$work/play.txt")"
+group_OnePerson() {
+  shoot setuppage_single_800_sd 800 0 "$single"
+  shoot setuppage_single_1066_hd 1066 1 "$single"
+  # One person takes Fourways' colour only a person may play; the others are the computer's.
+  grep -q "^rows= colour=2 player=Player town=5 hero=-1 bonus=3$" "$work/setuppage_single_800_sd.txt" &&
+    [ "$(grep -c "^rows= colour=[0-9] player=computer " "$work/setuppage_single_800_sd.txt")" = 3 ] ||
+    fail "one person's rows: $(grep '^rows=' "$work/setuppage_single_800_sd.txt")"
+  check_pictures setuppage_single_800_sd setuppage_single_1066_hd
+}
+group_TwoPeople() {
+  shoot setuppage_hotseat_800_hd 800 1 "$hotseat"
+  shoot setuppage_hotseat_1066_sd 1066 0 "$hotseat"
+  grep -q "^rows= colour=0 player=Ada " "$work/setuppage_hotseat_800_hd.txt" &&
+    grep -q "^rows= colour=1 player=Brom " "$work/setuppage_hotseat_800_hd.txt" ||
+    fail "the people's rows: $(grep '^rows=' "$work/setuppage_hotseat_800_hd.txt")"
+  check_pictures setuppage_hotseat_800_hd setuppage_hotseat_1066_sd
+}
+group_HotSeatBegunAndHeroWalk() {
+  walk=$("$tool" setuprows cycle --heroes 3 --steps 4) && [ "$walk" = "-1 0 1 2 -1" ] ||
+    fail "the hero walk forward is '$walk'"
+  walk=$("$tool" setuprows cycle --heroes 3 --steps 4 --backward) && [ "$walk" = "-1 2 1 0 -1" ] ||
+    fail "the hero walk backward is '$walk'"
+  walk=$("$tool" setuprows cycle --heroes 3 --steps 2 --taken 1) && [ "$walk" = "-1 0 2" ] ||
+    fail "the hero walk past a taken hero is '$walk'"
+  "$tool" setuprows cycle --heroes 3 > /dev/null 2>&1 && fail "a walk without --steps was taken"
 
-[ -z "${ARDENT_KEEP_SHOTS:-}" ] || { mkdir -p "$ARDENT_KEEP_SHOTS" && cp "$work"/shots/*.png "$ARDENT_KEEP_SHOTS"/; }
-names="setuppage_single_800_sd setuppage_single_1066_hd setuppage_hotseat_800_hd setuppage_hotseat_1066_sd"
-if [ -n "${ARDENT_RENEW_PICTURES:-}" ]; then
-  # shellcheck disable=SC2086
-  "$pictures" renew "$references" "$work/shots" $names || fail "the pictures were not renewed"
-  exit 0
-fi
-# shellcheck disable=SC2086
-"$pictures" check "$references" "$work/shots" "$failures" $names
+  # The hot-seat game begun from the page: Ada plays colour 0 and has the first turn.
+  printf '%s\n%s\nkey b\nstage loading 6\nstage modal\nkey return\nstage turn 1\nsettle\n' "$hotseat" "$page" > "$work/play.script"
+  "$frontend" "$work/run_play" --data "$set" --width 800 --seed 3 --script "$work/play.script" \
+    --dump "$work/play.txt" > "$work/play.log" 2>&1 || fail "ardent_frontend (play) ended with $?: $(tail -5 "$work/play.log")"
+  grep -q "^text: Ada, it is your turn.$" "$work/play.log" ||
+    fail "the hot-seat game did not greet Ada: $(grep '^text:' "$work/play.log" | tail -5)"
+  grep -q "^player=0$" "$work/play.txt" || fail "Ada is not on colour 0: $(grep '^player=' "$work/play.txt")"
+}
+
+declare -F "group_$group" > /dev/null || fail "no such group"
+"group_$group"

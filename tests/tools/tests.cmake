@@ -217,12 +217,11 @@ add_test(NAME Tools.RealDisplayKingdom
           $<TARGET_FILE:worldtool>)
 set_tests_properties(Tools.RealDisplayKingdom PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK xdisplay)
 # The front end's windows (main menu, game type, the scenario list) at 800 and 1066 wide against their
-# references.
-add_test(NAME Tools.FrontEndPicturesMatchTheirReferences
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/frontend_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
-          $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
-          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/frontend)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.FrontEndPicturesMatchTheirReferences)
+# references; a few windows to an entry.
+ardent_add_script_groups(Tools.FrontEndPictures ${CMAKE_CURRENT_LIST_DIR}/frontend_pictures.sh ${ARDENT_SAMPLE_SET}
+  $<TARGET_FILE:ardent_frontend> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+  ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/frontend)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The high-score tables from the main menu, the system options and the scenario information on the map,
 # and the win path's score screen, name dialog and table, at 800 and 1066 wide, SD and HD; a group of
 # windows to an entry.
@@ -260,20 +259,21 @@ add_test(NAME Tools.NetLobbyPicturesMatchTheirReferences
           $<TARGET_FILE:ardent_store> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/netlobby)
 list(APPEND ARDENT_SAMPLE_SET_USERS Tools.NetLobbyPicturesMatchTheirReferences)
-# The selection screen's load list and the save screen opened from the map, against their references.
-add_test(NAME Tools.SelectionPicturesMatchTheirReferences
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/selection_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
-          $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
-          ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/selection)
-list(APPEND ARDENT_FIXTURE_GAMES_USERS Tools.SelectionPicturesMatchTheirReferences)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.SelectionPicturesMatchTheirReferences)
+# The selection screen's load list and the save screen opened from the map, against their references; the
+# load lists, and the save screens of a width, to an entry.
+ardent_add_script_groups(Tools.SelectionPictures ${CMAKE_CURRENT_LIST_DIR}/selection_pictures.sh ${ARDENT_SAMPLE_SET}
+  $<TARGET_FILE:ardent_frontend> $<TARGET_FILE:ardent_advmap> $<TARGET_FILE:worldtool>
+  $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
+  ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/selection)
+list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The advanced options page of one person and of two hot-seat people at 800 and 1066 wide, SD and HD,
-# against their references; the hot-seat game begun from its rows; the world tool's hero walk.
-add_test(NAME Tools.SetupPagePicturesMatchTheirReferences
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/setuppage_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
-          $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
-          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/setuppage)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.SetupPagePicturesMatchTheirReferences)
+# against their references; the hot-seat game begun from its rows; the world tool's hero walk. One person's
+# pages, two people's, and the game begun, to an entry.
+ardent_add_script_groups(Tools.SetupPagePictures ${CMAKE_CURRENT_LIST_DIR}/setuppage_pictures.sh ${ARDENT_SAMPLE_SET}
+  $<TARGET_FILE:ardent_frontend> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_pictures>
+  ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/setuppage)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The sample set's campaigns: the world tool reads Good1, the program chooses it, briefs its first
 # scenario, narrates and begins it, and plays Good1 to its score screen and back to the choice; the choice,
 # the briefing and the narration at 800 and 1066 wide, SD and HD, against their references; a width and one

@@ -11,8 +11,8 @@
 # The game is a new game on the every-object map (36 x 36, a grail and one obelisk) with 24 extra puzzle
 # pieces given to player 0, both made once for the test run (fixture_games.sh, seed 3).
 # ARDENT_VIEWWORLD_KEEP=<folder> keeps the pictures, dumps and logs there. The
-# world tool's rules and the windows at each width are a group each (the functions group_<Name> below), one
-# ctest entry a group.
+# world tool's rules, the plain view at each width and the spell with the puzzle at each width are a group
+# each (the functions group_<Name> below), one ctest entry a group.
 set -u
 [ $# = 7 ] || { echo "usage: $0 <sample data set> <ardent_screens> <worldtool> <ardent_pictures> <references> <failures> <group>"; exit 2; }
 set=$(realpath "$1") screens=$(realpath "$2") tool=$(realpath "$3") pictures=$(realpath "$4") refs=$(realpath "$5")
@@ -58,9 +58,9 @@ open_window() {
 }
 has() { grep -q "$1" "$work/$2.txt" || fail "$2: no line like '$1' in: $(cat "$work/$2.txt")"; }
 
-# windows <width>: the three zooms and the drag, the spell and the puzzle at that width, pictured.
-windows() {
-  local width=$1 names=() name
+# views <width>: the three zooms and the drag at that width, pictured.
+views() {
+  local width=$1
   shift=$(( (width - 800) / 2 ))
   zoom() { echo $(( width - $1 + 30 - shift )); }
   radar=$(( width - 170 + 72 - shift ))
@@ -98,6 +98,11 @@ SCRIPT
   has "^rows=34$" "viewworld_drag_$width"
   has "^topleft=0,2," "viewworld_drag_$width"
   has "^reveal=000000$" "viewworld_drag_$width"
+  pictures_match "viewworld_small_$width" "viewworld_medium_$width" "viewworld_large_$width"
+}
+# spell_and_puzzle <width>: the view-earth spell and the puzzle at that width, pictured.
+spell_and_puzzle() {
+  local width=$1
   # The view-earth spell at the expert level: resources, mines and all terrain.
   open_window start.gm1 viewworld:3,3 "viewworld_spell_$width" "$width" "settle"
   has "^reveal=111000$" "viewworld_spell_$width"
@@ -105,11 +110,11 @@ SCRIPT
   # Half the puzzle uncovered.
   open_window half.gm1 puzzle:0 "puzzle_half_$width" "$width" "settle"
   has "^uncovered=24$" "puzzle_half_$width"
-  for name in viewworld_small viewworld_medium viewworld_large viewworld_spell puzzle_half; do
-    names+=("${name}_$width")
-  done
+  pictures_match "viewworld_spell_$width" "puzzle_half_$width"
+}
+pictures_match() {
   keep
-  "$pictures" check "$refs" "$work" "$failures" "${names[@]}" || fail "the pictures differ from their references (see $failures)"
+  "$pictures" check "$refs" "$work" "$failures" "$@" || fail "the pictures differ from their references (see $failures)"
 }
 
 # --- The rules: the view's geometry (size, zoom, width, centre -> columns, rows, top-left, offsets) and
@@ -131,10 +136,16 @@ group_Rules() {
   [ "$easy" = "pieces=24 center=none" ] || fail "the lowest difficulty never locates the grail: '$easy'"
 }
 group_At800() {
-  windows 800
+  views 800
+}
+group_SpellAndPuzzleAt800() {
+  spell_and_puzzle 800
 }
 group_At1066() {
-  windows 1066
+  views 1066
+}
+group_SpellAndPuzzleAt1066() {
+  spell_and_puzzle 1066
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"
