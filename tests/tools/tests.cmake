@@ -206,8 +206,7 @@ add_test(NAME Tools.RealDisplayRoad
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/xdisplay_run.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_install>
           $<TARGET_FILE:ardentfall> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/real-display)
-# The real-display runs each choose a free display number at start: run together they can choose the same one.
-set_tests_properties(Tools.RealDisplayRoad PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK xdisplay)
+set_tests_properties(Tools.RealDisplayRoad PROPERTIES SKIP_RETURN_CODE 77)
 # The town part of the kingdom run on the real display the same way: the town entered from the town list,
 # the marketplace built and used, the game saved and its dump read by the world tool.
 add_test(NAME Tools.RealDisplayKingdom
@@ -215,7 +214,7 @@ add_test(NAME Tools.RealDisplayKingdom
           $<TARGET_FILE:ardentfall> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
           ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/real-display-kingdom 1280x720 kingdom
           $<TARGET_FILE:worldtool>)
-set_tests_properties(Tools.RealDisplayKingdom PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK xdisplay)
+set_tests_properties(Tools.RealDisplayKingdom PROPERTIES SKIP_RETURN_CODE 77)
 # The front end's windows (main menu, game type, the scenario list) at 800 and 1066 wide against their
 # references; a few windows to an entry.
 ardent_add_script_groups(Tools.FrontEndPictures ${CMAKE_CURRENT_LIST_DIR}/frontend_pictures.sh ${ARDENT_SAMPLE_SET}

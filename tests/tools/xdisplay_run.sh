@@ -56,18 +56,33 @@ for tool in Xvfb xdotool import; do
   command -v "$tool" > /dev/null || skip "$tool is not installed; scripts/install-deps.sh installs it"
 done
 
-# A display number nobody holds.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xpid=$!
-export DISPLAY=":$display"
-for _ in $(seq 100); do
-  xdotool getdisplaygeometry > /dev/null 2>&1 && break
-  kill -0 "$xpid" 2> /dev/null || break
-  sleep 0.1
+# A display number nobody holds. Two runs side by side may try the same one: the server that does not get
+# the number's lock ends, and its run tries the next; the number is taken once the server writes it, which
+# it does when it takes connections.
+display=""
+for n in $(seq 90 189); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  : > "$work/display"
+  Xvfb ":$n" -displayfd 5 -screen 0 "${size}x24" -nolisten tcp 5> "$work/display" > "$work/xvfb.log" 2>&1 &
+  xpid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xpid" 2> /dev/null || break
+    sleep 0.1
+  done
+  if [ -s "$work/display" ]; then
+    display=$n
+    break
+  fi
+  kill "$xpid" 2> /dev/null
+  wait "$xpid" 2> /dev/null
+  xpid=""
+  # Another reason than a number held: no server starts here.
+  grep -q "already running\|already active" "$work/xvfb.log" || break
 done
-xdotool getdisplaygeometry > /dev/null 2>&1 || skip "no X server could start here: $(tail -3 "$work/xvfb.log" | tr '\n' ' ')"
+export DISPLAY=":${display:-none}"
+[ -n "$display" ] && xdotool getdisplaygeometry > /dev/null 2>&1 ||
+  skip "no X server could start here: $(tail -3 "$work/xvfb.log" | tr '\n' ' ')"
 
 [ -e "$set_dir/data/.ardent-sample-data" ] || fail "$set_dir holds no sample data set"
 mkdir -p "$work/game" "$out" && cp -R "$set_dir/." "$work/game/" || fail "cannot copy the sample data set"
