@@ -34,6 +34,12 @@ add_test(NAME Tools.WindowsSavesItsPicturesOnAGivenDataSet
 set_tests_properties(Tools.InstallRefusesAFolderWithoutData Tools.InstallWritesTheSampleDataSetWhenAsked
   Tools.WindowsMakesItsDataAndSavesItsPictures Tools.WindowsSavesItsPicturesOnAGivenDataSet PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ARDENT_HEADLESS=1")
+# The three writes of the whole set are the fixture's, the installer's over an older set and the tool's own,
+# each the only check of its way in. The tool's runs after the fixture's, as the installer's does: beside
+# it, at a load of about 30 on 8 cores, the fixture's write took 168 s against 77 to 87 s alone, and every
+# entry that copies the set waits for the fixture.
+set_tests_properties(Tools.WindowsMakesItsDataAndSavesItsPictures PROPERTIES
+  DEPENDS Tools.InstallWritesTheSampleDataSetWhenAsked)
 
 # Registers one entry per group of a script's cases, so that no entry runs the sum of them all: the groups
 # are the script's functions "group_<Name>", read from the script (a group added there is run), and entry
