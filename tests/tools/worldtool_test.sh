@@ -371,7 +371,7 @@ for name in sys.argv[1:]:
 [ $? = 1 ] || fail "--shots without --shown"
 }
 
-# A person's input to a shown battle: the first turn's shading, the spellbook's cast and a closed book.
+# A person's first turn in a shown battle, shaded and plain.
 group_ShownBattleInput() {
 [ -e "$set/data/.ardent-sample-data" ] || fail "$set holds no sample data set"
 # With input, side A is a person from the battle's opening: its first turn, pictured before it acts,
@@ -385,6 +385,11 @@ for shade in plain --shade; do
   [ -s "$dir/first$shade/first.png" ] || fail "the script's picture is a .png: $(ls "$dir/first$shade")"
 done
 cmp -s "$dir/firstplain/first.png" "$dir/first--shade/first.png" && fail "a person's first turn is shaded"
+}
+
+# A person's spellbook in a shown battle: a cast, a closed book and a key the book does not know.
+group_ShownBattleSpellbook() {
+[ -e "$set/data/.ardent-sample-data" ] || fail "$set holds no sample data set"
 # A person's spellbook and aiming: the book opened (its slots in the order of the spells' names), its
 # second slot chosen (spell 15), the defender's stack D1 (hex 100) aimed at and struck; each script
 # picture a .png. A closed book casts nothing.
@@ -891,8 +896,8 @@ echo "$out" | tail -1 | grep -qx "quest=$((base + 25)) artifact=24 giver=17" || 
 [ $? = 2 ] || fail "questlog of a missing file fails with 2"
 }
 
-# The computer's battle measures and stack tactics: a strike's loss, the balance of two sides, a morale
-# change; the view of a stack.
+# The computer's battle measures: a strike's loss, the balance of two sides, a morale change, the share
+# under which a side leaves, a spell's scale.
 group_ComputerTactics() {
 [ "$("$tool" aicombat strike --hp 10 --top-damage 4 --damage 7)" = "lost-hp=11" ] || fail "a strike that finishes the wounded one"
 [ "$("$tool" aicombat strike --hp 10 --top-damage 4 --damage 5)" = "lost-hp=5" ] || fail "a strike that does not"
@@ -929,6 +934,10 @@ CASES
 [ $? = 1 ] || fail "difficulty 5 is a usage error"
 "$tool" aicombat spellscale --points 10 --cost 0 2>/dev/null
 [ $? = 1 ] || fail "a spell of no cost is a usage error"
+}
+
+# The computer's weighing in battle: the spell heroes' spells, a castle's towers, the view of a stack.
+group_ComputerTacticsViews() {
 # The heroes of the spell set-up weigh their spells and cast; the towers of a castle weigh the attackers.
 out=$("$tool" battle spells --fight --log --ai-spells) || fail "the spell heroes fought"
 echo "$out" | grep -Eq '^spell=[0-9]+ value=[0-9]+ target=-?[0-9]+ timely=[01]$' || fail "the weighed spells: $out"
