@@ -291,7 +291,8 @@ list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 add_test(NAME Tools.QuitFromAModalBoxExitsCleanly
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/modalexit_test.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_install>
           $<TARGET_FILE:ardentfall> $<TARGET_FILE:worldtool>)
-list(APPEND ARDENT_SAMPLE_SET_USERS WorldTool.ShownBattle WorldTool.Paths Tools.AdvMapOpensASavedGameFromTheMainMenu Tools.RealDisplayRoad
+list(APPEND ARDENT_SAMPLE_SET_USERS WorldTool.ShownBattle WorldTool.ShownBattleInput WorldTool.ShownBattleSpellbook
+  WorldTool.Paths Tools.AdvMapOpensASavedGameFromTheMainMenu Tools.RealDisplayRoad
   Tools.RealDisplayKingdom
   Tools.NetCaptureReplaysAWalkOnAnotherMachine Tools.WindowsSavesItsPicturesOnAGivenDataSet
   Tools.QuitFromAModalBoxExitsCleanly)

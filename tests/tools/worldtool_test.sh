@@ -24,24 +24,23 @@ fixtures() {
   done
 }
 
-# Canned maps: listed, written, their headers and objects read; usage errors refused.
+# Canned maps: listed, their headers and objects read; usage errors refused. Each listed map is written by
+# the canned games' fixture (fixture_games.sh), which fails when a write does: the maps read here are its.
 group_Maps() {
 names=$("$tool" fixture) || fail "fixture listing"
 [ "$(echo "$names" | head -1)" = allkinds ] || fail "the all-kinds map is listed first: $names"
 [ "$(echo "$names" | wc -l)" = 11 ] || fail "eleven fixtures: $names"
-for name in $names; do
-  "$tool" fixture "$name" "$dir/$name.z8m" || fail "writing $name"
-done
+fixtures allkinds teams Borderland grail
 # Usage errors exit with 1, as the usage says: an unknown fixture or saved game, a missing argument, a data
-# folder that does not exist.
+# folder that does not exist, which is named.
 for args in "fixture nosuchmap $dir/x.z8m" "fixture allkinds" "mksave nosuchgame $dir/x.sav" \
     "--data $dir/nosuchfolder fixture" "--data"; do
   err=$("$tool" $args 2>&1 >/dev/null)
   code=$?
   [ $code = 1 ] || fail "worldtool $args is a usage error (1), not $code"
   [ -n "$err" ] || fail "worldtool $args says why"
+  case "$args" in --data\ *) echo "$err" | grep -q "nosuchfolder: no such folder" || fail "the folder named: $err" ;; esac
 done
-"$tool" --data "$dir/nosuchfolder" fixture 2>&1 | grep -q "nosuchfolder: no such folder" || fail "the folder named"
 [ -e "$dir/x.z8m" ] || [ -e "$dir/x.sav" ] && fail "a usage error writes nothing"
 
 header=$("$tool" header "$dir/allkinds.z8m") || fail "header of allkinds"
@@ -87,7 +86,7 @@ head -c 200 "$dir/allkinds.z8m" > "$dir/cut.z8m"
 
 # New games started from the canned maps, and from a map cut short.
 group_NewGames() {
-fixtures allkinds
+fixtures allkinds grail
 head -c 200 "$dir/allkinds.z8m" > "$dir/cut.z8m"
 # A new game from a map: one seed gives one game, another seed another; what it starts with.
 "$tool" newgame "$dir/allkinds.z8m" --seed 5 --out "$dir/a.sav" >"$dir/a.txt" 2>/dev/null || fail "newgame"
@@ -113,7 +112,6 @@ echo "$out" | grep -Eq "^player 1 human=0 .* bonus=1 resources=15,7,15,7,7,7,(10
   fail "the computer: $out"
 # The grail map's grail lands on a diggable cell of its search area around (10, 10): columns 11 to 13, rows
 # 9 to 13 on the 36-cell map.
-"$tool" fixture grail "$dir/grail.z8m"
 out=$("$tool" newgame "$dir/grail.z8m" --seed 9 --out "$dir/g.sav" 2>/dev/null) || fail "newgame on the grail map"
 echo "$out" | grep -Eq "^grail at=1[1-3],(9|1[0-3]),0 placed=1$" || fail "the grail in its area: $out"
 "$tool" newgame "$dir/cut.z8m" --out "$dir/cut.sav" 2>/dev/null
@@ -147,20 +145,30 @@ done
   fail "the campaign record after the flag"
 }
 
-# Saved games cut short.
+# The full saved game (in the group's folder) cut short at each length, read by COMMAND: every cut fails
+# with exit code 2 and says why.
+cut_saves() {
+  local size n err code
+  size=$(stat -c %s "$dir/full.sav")
+  for n in 0 1 10 20 100 1000 $((size / 2)) $((size - 9)) $((size - 1)); do
+    head -c "$n" "$dir/full.sav" > "$dir/cut.sav"
+    err=$("$tool" "$1" "$dir/cut.sav" 2>&1 >/dev/null)
+    code=$?
+    [ $code = 2 ] || fail "a $1 of a save cut at $n bytes fails with 2, not $code"
+    [ -n "$err" ] || fail "a $1 of a save cut at $n bytes says why"
+  done
+}
+
+# Saved games cut short, loaded.
 group_CutSaves() {
 fixture_copy "$dir" full.sav
-size=$(stat -c %s "$dir/full.sav")
-for n in 0 1 10 20 100 1000 $((size / 2)) $((size - 9)) $((size - 1)); do
-  head -c "$n" "$dir/full.sav" > "$dir/cut.sav"
-  err=$("$tool" load "$dir/cut.sav" 2>&1 >/dev/null)
-  code=$?
-  [ $code = 2 ] || fail "a save cut at $n bytes fails with 2, not $code"
-  [ -n "$err" ] || fail "a save cut at $n bytes says why"
-  "$tool" dump "$dir/cut.sav" >/dev/null 2>&1
-  code=$?
-  [ $code = 2 ] || fail "a dump of a save cut at $n bytes fails with 2, not $code"
-done
+cut_saves load
+}
+
+# Saved games cut short, dumped by their sections.
+group_CutSavesDumped() {
+fixture_copy "$dir" full.sav
+cut_saves dump
 }
 
 # Days played on a saved game.
@@ -346,18 +354,26 @@ cmp -s "$dir/hidden.lines" "$dir/shown.lines" ||
 [ -s "$dir/shots/results.png" ] || fail "the results window's picture: $(ls "$dir/shots")"
 grep -Eq '^results side=[01] outcome=3(0[3-9]|1[0-2]) music=[A-Za-z]+ video=[0-5]$' "$dir/shown.txt" ||
   fail "the results window's choice: $(grep '^results' "$dir/shown.txt")"
-for shot in "$dir"/shots/*.png; do
-  [ "$(python3 -c "import sys, zlib, struct
-data = open(sys.argv[1], 'rb').read()
-pos, idat = 8, b''
-while pos < len(data):
-    n, kind = struct.unpack('>I4s', data[pos:pos + 8])
-    if kind == b'IDAT': idat += data[pos + 8:pos + 8 + n]
-    pos += 12 + n
-print(1 if any(b not in (0, 255) for b in zlib.decompress(idat)[1:4096]) else 0)" "$shot")" = 1 ] || fail "$shot is black"
-done
+# One interpreter for every picture (a start of it costs more than the reading): each picture whose first
+# rows hold nothing but black and white is named.
+black=$(python3 -c "import sys, zlib, struct
+for name in sys.argv[1:]:
+    data = open(name, 'rb').read()
+    pos, idat = 8, b''
+    while pos < len(data):
+        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        if kind == b'IDAT': idat += data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+    if not any(b not in (0, 255) for b in zlib.decompress(idat)[1:4096]): print(name)" "$dir"/shots/*.png) ||
+  fail "the pictures could not be read"
+[ -z "$black" ] || fail "black: $black"
 "$tool" battle duel --fight --shots "$dir/shots" 2>/dev/null
 [ $? = 1 ] || fail "--shots without --shown"
+}
+
+# A person's first turn in a shown battle, shaded and plain.
+group_ShownBattleInput() {
+[ -e "$set/data/.ardent-sample-data" ] || fail "$set holds no sample data set"
 # With input, side A is a person from the battle's opening: its first turn, pictured before it acts,
 # shows the movement shading that --shade asks for.
 printf 'hover A0\nshot first\n' >"$dir/first.txt"
@@ -369,6 +385,11 @@ for shade in plain --shade; do
   [ -s "$dir/first$shade/first.png" ] || fail "the script's picture is a .png: $(ls "$dir/first$shade")"
 done
 cmp -s "$dir/firstplain/first.png" "$dir/first--shade/first.png" && fail "a person's first turn is shaded"
+}
+
+# A person's spellbook in a shown battle: a cast, a closed book and a key the book does not know.
+group_ShownBattleSpellbook() {
+[ -e "$set/data/.ardent-sample-data" ] || fail "$set holds no sample data set"
 # A person's spellbook and aiming: the book opened (its slots in the order of the spells' names), its
 # second slot chosen (spell 15), the defender's stack D1 (hex 100) aimed at and struck; each script
 # picture a .png. A closed book casts nothing.
@@ -517,7 +538,8 @@ cmp -s "$dir/f1.txt" "$dir/f3.txt" && fail "another position, another fight"
 "$tool" battle seven --fight --log --hero-name A:Zed >"$dir/f4.txt" || fail "seven fought by another name"
 cmp -s "$dir/f1.txt" "$dir/f4.txt" || fail "a hero's name changes the fight"
 out=$("$tool" battle seven --net-pair --fight) || fail "seven fought on two machines: $out"
-echo "$out" | grep -q '^peers agree: [1-9][0-9]* actions$' || fail "the fight's peers agree: $out"
+actions=$(tail -1 "$dir/f1.txt" | sed -n 's/.* actions=\([0-9]*\) .*/\1/p')
+echo "$out" | grep -qx "peers agree: $actions actions" || fail "the pair agrees with the one machine's $actions: $out"
 a=$(echo "$out" | grep '^A END' | sed 's/^A //')
 d=$(echo "$out" | grep '^D END' | sed 's/^D //')
 [ -n "$a" ] && [ "$a" = "$d" ] || fail "both machines end the fight alike: $out"
@@ -874,8 +896,8 @@ echo "$out" | tail -1 | grep -qx "quest=$((base + 25)) artifact=24 giver=17" || 
 [ $? = 2 ] || fail "questlog of a missing file fails with 2"
 }
 
-# The computer's battle measures and stack tactics: a strike's loss, the balance of two sides, a morale
-# change; the view of a stack.
+# The computer's battle measures: a strike's loss, the balance of two sides, a morale change, the share
+# under which a side leaves, a spell's scale.
 group_ComputerTactics() {
 [ "$("$tool" aicombat strike --hp 10 --top-damage 4 --damage 7)" = "lost-hp=11" ] || fail "a strike that finishes the wounded one"
 [ "$("$tool" aicombat strike --hp 10 --top-damage 4 --damage 5)" = "lost-hp=5" ] || fail "a strike that does not"
@@ -912,6 +934,10 @@ CASES
 [ $? = 1 ] || fail "difficulty 5 is a usage error"
 "$tool" aicombat spellscale --points 10 --cost 0 2>/dev/null
 [ $? = 1 ] || fail "a spell of no cost is a usage error"
+}
+
+# The computer's weighing in battle: the spell heroes' spells, a castle's towers, the view of a stack.
+group_ComputerTacticsViews() {
 # The heroes of the spell set-up weigh their spells and cast; the towers of a castle weigh the attackers.
 out=$("$tool" battle spells --fight --log --ai-spells) || fail "the spell heroes fought"
 echo "$out" | grep -Eq '^spell=[0-9]+ value=[0-9]+ target=-?[0-9]+ timely=[01]$' || fail "the weighed spells: $out"
@@ -930,9 +956,9 @@ echo "$view" | grep -Eq '^plan action=[a-z]+ stand=-?[0-9]+ target=-?[0-9]+$' ||
 }
 
 # Battles fought by the computer's tactics on both sides to a winner, the same every time, and on two
-# machines as in one; a retreat taken where the share falls under the threshold.
+# machines as in one (the seven stacks a side as the fought battles' group fights them).
 group_ComputerTacticsBattles() {
-for setup in duel seven wide4 tactics siege0; do
+for setup in duel wide4 tactics siege0; do
   "$tool" battle $setup --fight --log >"$dir/t1.txt" || fail "$setup fought"
   tail -1 "$dir/t1.txt" | grep -q '^END winner=[01] ' || fail "$setup fought to a winner: $(tail -1 "$dir/t1.txt")"
   "$tool" battle $setup --fight --log >"$dir/t2.txt" || fail "$setup fought again"
@@ -941,6 +967,11 @@ for setup in duel seven wide4 tactics siege0; do
   out=$("$tool" battle $setup --net-pair --fight) || fail "$setup on two machines: $out"
   echo "$out" | grep -qx "peers agree: $actions actions" || fail "$setup: the pair agrees with the one machine's $actions: $out"
 done
+}
+
+# The computer's tactics leaving a battle where the share falls under the threshold, and casting: the spell
+# heroes' battle the same every time and on two machines as in one.
+group_ComputerTacticsRetreats() {
 # An experienced attacker with four against forty leaves before its first strike at the top difficulty
 # (its share 0.083 of the strength under the threshold 0.1) and fights at difficulty 2 (threshold 0.07).
 out=$("$tool" battle retreat --fight --log --ai-spells) || fail "the retreat set-up fought"
@@ -1067,7 +1098,7 @@ echo "$out" | grep -qx "resource6=$((gold - 2000))" || fail "the skill paid: $ou
 
 # A game of computers alone played headless to its winner, the same from the same seed.
 group_ComputerGames() {
-fixtures Amberfield Borderland Fourways
+fixtures Amberfield Borderland
 # Borderland's two computers: at seed 2 red falls to blue on the eleventh day, the same both times; on
 # Amberfield at seed 2 blue wins on the twenty-seventh.
 "$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 --days 336 --out "$dir/a1.sav" >"$dir/a1.txt" ||
@@ -1085,6 +1116,11 @@ cmp -s "$dir/a1.txt" "$dir/a2.txt" || fail "one seed, one game"
 cmp -s "$dir/a1.sav" "$dir/a2.sav" || fail "one seed, one saved game"
 "$tool" aigame "$dir/Borderland.z8m" --seed 2 --difficulty 2 >/dev/null 2>&1
 [ $? = 1 ] || fail "aigame without its days is a usage error"
+}
+
+# The computers' battles in a game of computers alone, and the game traced: the same game.
+group_ComputerGamesTraced() {
+fixtures Fourways
 # The computers' battles are fought as the program fights them, and the winners gain their experience: on
 # Fourways at seed 1 a hero rises above the first level within sixteen days.
 "$tool" aigame "$dir/Fourways.z8m" --seed 1 --days 16 --out "$dir/f1.sav" >"$dir/f1.txt" ||

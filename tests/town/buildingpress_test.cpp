@@ -203,45 +203,54 @@ struct PressCase {
   const char* window;
 };
 
-TEST_F(BuildingPressTest, EachBuildingOpensWhatTheTableSays) {
-  const PressCase cases[] = {
-      {0, 0, false, false, "opened=mageguild", "TMageGuildWindow"},
-      {5, 0, false, false, "opened=tavern", "TTavernWindow"},
-      {7, 0, false, false, "opened=castle", "TCastleWindow"},
-      {10, 0, false, false, "opened=buildmenu", "THallWindow"},
-      {14, 0, false, false, "opened=market building=14", "TTradeResourceWindow"},
-      {15, 0, false, false, "opened=description building=15 mode=1", ""},
-      {16, 0, true, false, "opened=blacksmith", "TBlacksmithWindow"},
-      {17, 0, false, false, "opened=description building=17 mode=1", ""},
-      {17, 2, true, false, "opened=market building=17", "TBuyArtifactWindow"},
-      {17, 5, true, false, "opened=market building=17", "TBuyArtifactWindow"},
-      {18, 0, false, false, "opened=recruit dwelling=2", "TRecruitWindow"},
-      {20, 0, false, false, "opened=nothing", ""},
-      {21, 0, false, false, "opened=description building=21 mode=1", ""},
-      {21, 6, true, false, "opened=market building=21", "TSellCreatureWindow"},
-      {22, 0, false, false, "opened=tavern", "TTavernWindow"},
-      {22, 1, false, false, "opened=description building=22 mode=1", ""},
-      {22, 3, false, false, "opened=box table=genrltxt.txt entry=127", ""},
-      {22, 3, true, false, "opened=gate", "TTownGateWindow"},
-      {22, 4, true, false, "opened=skeletons", "type_skeleton_window"},
-      {22, 5, false, false, "opened=box table=TCommand.txt entry=30", ""},
-      {22, 6, true, false, "opened=blacksmith", "TBlacksmithWindow"},
-      {23, 0, false, false, "opened=nothing", ""},
-      {23, 2, false, false, "opened=description building=23 mode=1", ""},
-      {26, 0, false, false, "opened=description building=26 mode=1", ""},
-      {27, 0, false, false, "opened=nothing", ""},
-      {28, 1, false, false, "opened=nothing", ""},
-      {29, 4, false, false, "opened=nothing", ""},
-      {30, 0, false, false, "opened=recruit dwelling=0", "TRecruitWindow"},
-      {37, 0, false, false, "opened=recruit dwelling=7", "TRecruitWindow"},
-      // Right presses: the building's text as a popup, a dwelling's creature panel, nothing for 20.
-      {14, 0, false, true, "opened=description building=14 mode=4", ""},
-      {22, 3, false, true, "opened=description building=22 mode=4", ""},
-      {30, 0, false, true, "opened=info dwelling=0", "TRecruitQuickWindow"},
-      {20, 0, false, true, "opened=nothing", ""},
-      {28, 1, false, true, "opened=nothing", ""},
-  };
-  for (const PressCase& c : cases) {
+const PressCase kPressCases[] = {
+    {0, 0, false, false, "opened=mageguild", "TMageGuildWindow"},
+    {5, 0, false, false, "opened=tavern", "TTavernWindow"},
+    {7, 0, false, false, "opened=castle", "TCastleWindow"},
+    {10, 0, false, false, "opened=buildmenu", "THallWindow"},
+    {14, 0, false, false, "opened=market building=14", "TTradeResourceWindow"},
+    {15, 0, false, false, "opened=description building=15 mode=1", ""},
+    {16, 0, true, false, "opened=blacksmith", "TBlacksmithWindow"},
+    {17, 0, false, false, "opened=description building=17 mode=1", ""},
+    {17, 2, true, false, "opened=market building=17", "TBuyArtifactWindow"},
+    {17, 5, true, false, "opened=market building=17", "TBuyArtifactWindow"},
+    {18, 0, false, false, "opened=recruit dwelling=2", "TRecruitWindow"},
+    {20, 0, false, false, "opened=nothing", ""},
+    {21, 0, false, false, "opened=description building=21 mode=1", ""},
+    {21, 6, true, false, "opened=market building=21", "TSellCreatureWindow"},
+    {22, 0, false, false, "opened=tavern", "TTavernWindow"},
+    {22, 1, false, false, "opened=description building=22 mode=1", ""},
+    {22, 3, false, false, "opened=box table=genrltxt.txt entry=127", ""},
+    {22, 3, true, false, "opened=gate", "TTownGateWindow"},
+    {22, 4, true, false, "opened=skeletons", "type_skeleton_window"},
+    {22, 5, false, false, "opened=box table=TCommand.txt entry=30", ""},
+    {22, 6, true, false, "opened=blacksmith", "TBlacksmithWindow"},
+    {23, 0, false, false, "opened=nothing", ""},
+    {23, 2, false, false, "opened=description building=23 mode=1", ""},
+    {26, 0, false, false, "opened=description building=26 mode=1", ""},
+    {27, 0, false, false, "opened=nothing", ""},
+    {28, 1, false, false, "opened=nothing", ""},
+    {29, 4, false, false, "opened=nothing", ""},
+    {30, 0, false, false, "opened=recruit dwelling=0", "TRecruitWindow"},
+    {37, 0, false, false, "opened=recruit dwelling=7", "TRecruitWindow"},
+    // Right presses: the building's text as a popup, a dwelling's creature panel, nothing for 20.
+    {14, 0, false, true, "opened=description building=14 mode=4", ""},
+    {22, 3, false, true, "opened=description building=22 mode=4", ""},
+    {30, 0, false, true, "opened=info dwelling=0", "TRecruitQuickWindow"},
+    {20, 0, false, true, "opened=nothing", ""},
+    {28, 1, false, true, "opened=nothing", ""},
+};
+
+// The table is pressed a third to a test, each case opening the town screen afresh: whole, the presses
+// were one test as long as the suite's others together, an entry of its own that ended long after them.
+constexpr int kPressThirds = 3;
+
+class BuildingPressTable : public BuildingPressTest, public testing::WithParamInterface<int> {};
+
+TEST_P(BuildingPressTable, EachBuildingOpensWhatTheTableSays) {
+  int index = 0;
+  for (const PressCase& c : kPressCases) {
+    if (index++ % kPressThirds != GetParam()) continue;
     SCOPED_TRACE("building " + std::to_string(c.building) + " faction " + std::to_string(c.faction) +
                  (c.right ? " right" : ""));
     game.towns.clear();
@@ -268,6 +277,8 @@ TEST_F(BuildingPressTest, EachBuildingOpensWhatTheTableSays) {
     if (c.hero) game.heroes[town.visitingHero].LiftFromMap();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Thirds, BuildingPressTable, testing::Range(0, kPressThirds));
 
 TEST_F(BuildingPressTest, ABuildingTheTownLacksAnswersNothing) {
   type_town& town = AddTown(0, 0, "Stonebridge");
