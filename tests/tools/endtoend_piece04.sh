@@ -609,13 +609,14 @@ quit"
 }
 
 # walk_steps <cell>: the person's hero selected on the map walks to the cell (the first click shows the
-# path, the second sets off) and the walk is let end.
+# path, the second sets off); the walk is played inside the click's handling, so the map comes to rest
+# once it has ended.
 walk_steps() {
   echo "click cell:$1
 settle
 click cell:$1
 settle
-wait 3000"
+rest"
 }
 # hero_on <dump> <owner> <cell>: whether a hero of the owner stands on the cell (of the surface).
 hero_on() { grep -q "^hero [0-9]* owner=$2 at=$3,0$" "$1"; }
@@ -627,7 +628,8 @@ heroes_of() { grep "^hero [0-9]* owner=$2 " "$1" | tr '\n' ' '; }
 # Bob's the turn is Alice's. Once Bob's first map is dumped, Alice walks her hero two cells; Bob's map then
 # shows it on its new cell (her walk's messages reached it). Alice ends her turn (her other hero could still
 # move: the question answered): the game goes to Bob's machine, where his turn begins; he walks his hero two
-# cells and types a chat line on the map, which Alice's copy shows. Alice's map then shows Bob's hero on its
+# cells (his map is pictured once the panel of his turn's start, shown for three seconds, has given way to
+# his hero's) and types a chat line on the map, which Alice's copy shows. Alice's map then shows Bob's hero on its
 # new cell. Bob ends his turn: the day ends with the computers' turns and day 2 begins with Alice's turn on
 # her machine, where she answers Bob on the chat line; both maps are pictured. Her answer is what her
 # map's chat log surely holds in its picture: Bob's line and the notice of his turn live 20 and 30 seconds,
@@ -644,7 +646,7 @@ group_NetworkPlay() {
   start_net_copy alice play_alice alice 1066 1 23 "$(net_host_lobby)
 lobby begin
 stage map 1
-wait 2000
+rest
 dump net_play_host.txt
 waitfile $bob_game/net_play_guest.txt
 $(walk_steps "$alice_walk")
@@ -672,7 +674,7 @@ quit"
   wait_listed Duel
   start_net_copy bob play_bob bob 800 0 24 "$(net_guest_lobby)
 stage game
-wait 3000
+rest
 dump net_play_guest.txt
 waitfile $alice_game/net_walk_host.txt
 wait 5000
@@ -681,6 +683,7 @@ stage modal 1
 key return
 stage map 1
 $(walk_steps "$bob_walk")
+wait 3000
 dump net_bobwalk_guest.txt
 $(net_shot net_map_guest_800_sd)
 key tab
@@ -759,7 +762,7 @@ group_NetworkDrop() {
   start_net_copy alice drop_alice alice 1066 1 23 "$(net_host_lobby)
 lobby begin
 stage map 1
-wait 2000
+rest
 dump net_drop_start.txt
 waitfile $bob_gone
 seen has left the game.
@@ -775,7 +778,7 @@ quit"
   wait_listed Duel
   start_net_copy bob drop_bob bob 800 0 24 "$(net_guest_lobby)
 stage game
-wait 3000
+rest
 dump net_drop_guest.txt
 waitfile $bob_may_quit
 quit"
