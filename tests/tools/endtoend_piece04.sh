@@ -2,8 +2,8 @@
 # The program played whole by the autopilot across the front end, the computer player and the network:
 # copies of the sample data set installed as a user's copy is, each copy with a user folder of its own,
 # started to the main menu and played by a script. A scenario is played in parts, each a ctest entry of
-# its own that must end with exit code 0; a later part takes over what the part before handed over (its
-# saved games, logs and pictures, in the hand-over folder). The scenarios:
+# its own that must end with exit code 0; a later part takes over what an earlier one handed over (its
+# saved games, logs and pictures, in that part's folder of the hand-over folder). The scenarios:
 #   HotSeat   two people at one machine (Ann on red, Bob on tan) against two computer kingdoms (blue and
 #             green) on Fourways: main menu, game type, the multiplayer window's hot-seat dialog, the
 #             scenario list, the map; each person's turn announced, each computer turn shown and ended by
@@ -11,7 +11,8 @@
 #             the map at 1066 wide, HD, pictured), HotSeatWeekHD and HotSeatWeekSD (the week to day 5 at 1066
 #             wide in HD and at 800 wide in SD, saved), HotSeatWeekHDEnd and HotSeatWeekSDEnd (from that save
 #             to day 8), HotSeatWeekHDAgain, ...AgainEnd and the same for SD (each week played again with
-#             its seed: the same save bytes on day 5 and on day 8).
+#             its seed, beside the first), HotSeatWeekHDChecks and ...SDChecks (the same save bytes on day
+#             5 and on day 8, the pictures, the week's checks).
 #   Network   two copies, each its own process, user folder, log and seed, meeting only through
 #             ardent_store on 127.0.0.1. Parts: NetworkLobby, NetworkPlay, NetworkDrop.
 #   ComputerGame  `worldtool aigame` on Fourways to its winner, twice with one seed: the same bytes.
@@ -163,16 +164,12 @@ keep() {
   return 0
 }
 
-# The hand-over between a scenario's parts: $handover/<scenario>, which its first part empties.
-# begin_scenario <scenario>; give <scenario> <file>...: files for the later parts; take <scenario> <file>
-# <to>: a file an earlier part gave, copied to <to>.
-begin_scenario() {
-  rm -rf "${handover:?}/$1" && mkdir -p "$handover/$1" || fail "cannot make the hand-over folder of $1"
-}
+# The hand-over between a scenario's parts: each part hands over in a folder of its own,
+# $handover/<part>, emptied as the part begins, so that parts that need nothing of each other run side by
+# side. give <file>...: files of this part for the later ones; take <part> <file> <to>: a file the named
+# earlier part gave, copied to <to>.
 give() {
-  local whole=$1
-  shift
-  cp "$@" "$handover/$whole/" || fail "cannot hand over to $handover/$whole"
+  cp "$@" "$handover/$scenario/" || fail "cannot hand over to $handover/$scenario"
 }
 take() {
   [ -f "$handover/$1/$2" ] || fail "no \"$2\" in $handover/$1: the part before this one has not run, or failed"
@@ -328,7 +325,6 @@ quit"
 }
 
 group_HotSeatSetup() {
-  begin_scenario HotSeat
   new_copy hd
   run_copy hd hotseat_road "$(config 1066 1)" 5 "$(hot_seat_road 1066_hd)
 $(save_steps "Hot seat")
@@ -353,110 +349,112 @@ quit"
   done
   look_at "$work/hd/game" hotseat_mainmenu_1066_hd hotseat_gametype_1066_hd hotseat_names_1066_hd \
     hotseat_scenario_1066_hd hotseat_options_1066_hd hotseat_announce_1066_hd hotseat_computer_1066_hd
-  give HotSeat "$games/Hot seat.gm2" "$dump" "$log"
+  give "$games/Hot seat.gm2" "$dump" "$log"
 }
 
 # A town's buildings in a dump: "built <town> <list>".
 built_of() { sed -n "s/^town $2 owner=[0-9-]* built=\([0-9,]*\) .*/\1/p" "$1"; }
 
-# The week at 1066 wide in HD and at 800 wide in SD, each played from the main menu twice with one seed,
-# each half of each run a part of its own in a copy of its own: the first run's halves (HotSeatWeekHD and
-# HotSeatWeekHDEnd, the same for SD) hand over their saves, logs and pictures, and the second's
-# (HotSeatWeekHDAgain, HotSeatWeekHDAgainEnd) must save the same bytes on day 5 and on day 8, the second half
-# of each run from the day-5 save. Then the checks of the week on the first HD run's save and logs, and each
-# window's pictures.
-#   week_run <window> <round> <half>: a half of the week in the window ("1066 1 1066_hd" or "800 0 800_sd"),
-#   its run and copy named week_<suffix>_<round> (early) or week_<suffix>_<round>_late (late); the late half
-#   plays the Day5.gm2 put into its copy's games folder. It leaves the half's save in $saved.
-week_run() {
+# The week at 1066 wide in HD and at 800 wide in SD, each played from the main menu twice with one seed
+# (rounds a and b), each half of each round a part of its own in a copy of its own: the early half
+# (HotSeatWeekHD, and HotSeatWeekHDAgain in round b; the same for SD) hands over its save of day 5, its log
+# and its picture, and the late half (HotSeatWeekHDEnd, HotSeatWeekHDAgainEnd) plays on from its own round's
+# day-5 save and hands over its save of day 8, its log and its picture. The rounds need nothing of each
+# other and run side by side; the window's last part (HotSeatWeekHDChecks, HotSeatWeekSDChecks) wants the
+# same bytes of both on day 5 and on day 8 and looks at round a's pictures, and in HD makes the checks of
+# the week on round a's saves and logs.
+#   week_window <window>: the window of HD or SD as its width, whether it is HD, and the pictures' suffix.
+week_window() { if [ "$1" = HD ]; then echo "1066 1 1066_hd"; else echo "800 0 800_sd"; fi; }
+#   week_part <window> <round> <half>: the part that plays the half of the round.
+week_part() { echo "HotSeatWeek$1$([ "$2" = b ] && echo Again)$([ "$3" = late ] && echo End)"; }
+#   week_half <window> <round> <half>: the half (early or late) of the round, its run and copy named
+#   week_<suffix>_<round> (early) or week_<suffix>_<round>_late (late); the late half plays the round's
+#   day-5 save put into its copy's games folder. It hands over its save as day5.gm2 or week.gm2, its log
+#   and its picture.
+week_half() {
   local width hd sfx run
-  read -r width hd sfx <<< "$1"
+  read -r width hd sfx <<< "$(week_window "$1")"
   run=week_${sfx}_$2
   [ "$3" = early ] || run=${run}_late
   new_copy "$run"
-  local games save=Week.gm2
+  local games save=Week.gm2 shot=hotseat_day8_$sfx
   games=$(games_of "$run")
   if [ "$3" = early ]; then
-    save=Day5.gm2
+    save=Day5.gm2 shot=hotseat_battle_$sfx
   else
     mkdir -p "$games" || fail "cannot make the games folder of $run"
-    take HotSeat "day5_$sfx.gm2" "$games/Day5.gm2"
+    take "$(week_part "$1" "$2" early)" day5.gm2 "$games/Day5.gm2"
   fi
   run_copy "$run" "$run" "$(config "$width" "$hd")" 11 "$(hot_seat_$3 "$sfx")"
-  saved=$games/$save
-  [ -f "$saved" ] || fail "the $sfx week's $3 half saved no \"$save\": $(ls "$games")"
+  [ -f "$games/$save" ] || fail "the $sfx week's $3 half saved no \"$save\": $(ls "$games")"
+  cp "$games/$save" "$work/${save,,}" || fail "cannot hand over the $sfx week"
+  give "$work/${save,,}" "$work/$run.log" "$work/$run/game/$shot.png"
 }
-# week_first <window> <half>: the first run's half, its save (day5_<suffix>.gm2 or week_<suffix>.gm2),
-# its log and its picture handed over.
-week_first() {
-  local sfx=${1##* }
-  week_run "$1" a "$2"
-  if [ "$2" = early ]; then
-    give HotSeat "$work/week_${sfx}_a.log" "$work/week_${sfx}_a/game/hotseat_battle_$sfx.png"
-    cp "$saved" "$work/day5_$sfx.gm2" || fail "cannot hand over the $sfx week"
-    give HotSeat "$work/day5_$sfx.gm2"
-  else
-    give HotSeat "$work/week_${sfx}_a_late.log" "$work/week_${sfx}_a_late/game/hotseat_day8_$sfx.png"
-    cp "$saved" "$work/week_$sfx.gm2" || fail "cannot hand over the $sfx week"
-    give HotSeat "$work/week_$sfx.gm2"
-  fi
-}
-# week_again <window> <half>: the second run's half, which must save the first's bytes; after the late half
-# the first run's saves, logs and pictures are taken over into $work and its copies as it left them, and
-# its pictures looked at.
-week_again() {
-  local sfx=${1##* }
-  week_run "$1" b "$2"
-  if [ "$2" = early ]; then
-    take HotSeat "day5_$sfx.gm2" "$work/day5_$sfx.gm2"
-    cmp -s "$work/day5_$sfx.gm2" "$saved" || fail "the $sfx week played twice with one seed saved other bytes on day 5"
-    return 0
-  fi
-  mkdir -p "$work/week_${sfx}_a/game" || fail "cannot make the first $sfx run's folder"
-  take HotSeat "week_$sfx.gm2" "$work/week_$sfx.gm2"
-  take HotSeat "week_${sfx}_a.log" "$work/week_${sfx}_a.log"
-  take HotSeat "week_${sfx}_a_late.log" "$work/week_${sfx}_a_late.log"
-  take HotSeat "hotseat_battle_$sfx.png" "$work/week_${sfx}_a/game/"
-  take HotSeat "hotseat_day8_$sfx.png" "$work/week_${sfx}_a/game/"
-  cmp -s "$work/week_$sfx.gm2" "$saved" || fail "the $sfx week played twice with one seed saved other bytes on day 8"
+# week_checks <window>: both rounds' saves of day 5 and of day 8 the same bytes, and round a's pictures
+# looked at in the folder of its early run's copy, where its logs are taken over too.
+week_checks() {
+  local sfx save round
+  sfx=$(week_window "$1" | cut -d' ' -f3)
+  for save in day5 week; do
+    for round in a b; do
+      take "$(week_part "$1" "$round" "$([ $save = day5 ] && echo early || echo late)")" "$save.gm2" \
+        "$work/${save}_${sfx}_$round.gm2"
+    done
+    cmp -s "$work/${save}_${sfx}_a.gm2" "$work/${save}_${sfx}_b.gm2" ||
+      fail "the $sfx week played twice with one seed saved other bytes on day $([ $save = day5 ] && echo 5 || echo 8)"
+  done
+  mkdir -p "$work/week_${sfx}_a/game" || fail "cannot make the first $sfx round's folder"
+  take "$(week_part "$1" a early)" "week_${sfx}_a.log" "$work/week_${sfx}_a.log"
+  take "$(week_part "$1" a late)" "week_${sfx}_a_late.log" "$work/week_${sfx}_a_late.log"
+  take "$(week_part "$1" a early)" "hotseat_battle_$sfx.png" "$work/week_${sfx}_a/game/"
+  take "$(week_part "$1" a late)" "hotseat_day8_$sfx.png" "$work/week_${sfx}_a/game/"
   look_at "$work/week_${sfx}_a/game" "hotseat_battle_$sfx" "hotseat_day8_$sfx"
 }
 group_HotSeatWeekHD() {
-  week_first "1066 1 1066_hd" early
+  week_half HD a early
 }
 group_HotSeatWeekHDEnd() {
-  week_first "1066 1 1066_hd" late
-}
-group_HotSeatWeekSD() {
-  week_first "800 0 800_sd" early
-}
-group_HotSeatWeekSDEnd() {
-  week_first "800 0 800_sd" late
+  week_half HD a late
 }
 group_HotSeatWeekHDAgain() {
-  week_again "1066 1 1066_hd" early
-}
-group_HotSeatWeekSDAgain() {
-  week_again "800 0 800_sd" early
-}
-group_HotSeatWeekSDAgainEnd() {
-  week_again "800 0 800_sd" late
+  week_half HD b early
 }
 group_HotSeatWeekHDAgainEnd() {
-  week_again "1066 1 1066_hd" late
+  week_half HD b late
+}
+group_HotSeatWeekSD() {
+  week_half SD a early
+}
+group_HotSeatWeekSDEnd() {
+  week_half SD a late
+}
+group_HotSeatWeekSDAgain() {
+  week_half SD b early
+}
+group_HotSeatWeekSDAgainEnd() {
+  week_half SD b late
+}
+group_HotSeatWeekSDChecks() {
+  week_checks SD
+}
+group_HotSeatWeekHDChecks() {
+  week_checks HD
+  # The world tool reads the saves with a copy's data.
+  new_copy check
+  local data="$work/check/game"
   # Day 8 is the first of the second week.
   local dump="$work/week.txt" early="$work/week_1066_hd_a.log" late="$work/week_1066_hd_a_late.log"
   local log="$work/week_1066_hd_a_whole.log"
   cat "$early" "$late" > "$log" || fail "cannot join the week's logs"
-  "$tool" --data "$work/week_1066_hd_b_late/game" dump "$work/week_1066_hd.gm2" > "$dump" 2>&1 ||
+  "$tool" --data "$data" dump "$work/week_1066_hd_a.gm2" > "$dump" 2>&1 ||
     fail "the world tool could not dump the week's save: $(tail -3 "$dump")"
   grep -q "^date day=1 week=2 month=1$" "$dump" || fail "the save is not of day 8: $(grep '^date' "$dump")"
   # The computer kingdoms, blue (1) and green (3), played their week: each has a hero out in the land,
   # more than three cells from its town (1 at 62,8 and 3 at 62,62, in the map's order of the kingdoms),
   # and built in its town beyond what the game began with.
-  (cd "$work/week_1066_hd_b_late/game/data/maps/EN" && "$tool" newgame Fourways.z8m --humans 5 --out "$work/start.gm2") \
+  (cd "$data/data/maps/EN" && "$tool" newgame Fourways.z8m --humans 5 --out "$work/start.gm2") \
     > "$work/start.log" 2>&1 || fail "the world tool could not begin Fourways: $(tail -3 "$work/start.log")"
-  "$tool" --data "$work/week_1066_hd_b_late/game" dump "$work/start.gm2" > "$work/start.txt" 2>&1 ||
+  "$tool" --data "$data" dump "$work/start.gm2" > "$work/start.txt" 2>&1 ||
     fail "the world tool could not dump the game's start"
   local player tx ty
   for player in "1 62 8" "3 62 62"; do
@@ -583,7 +581,6 @@ check_lobby_dump() {
 # list Alice opened and the scenario she chose, each pictured. Bob's picture waits for Alice's (her choices
 # were made two seconds before it), Alice stays until his is taken: Bob leaves first, then Alice.
 group_NetworkLobby() {
-  begin_scenario Network
   new_copy alice
   new_copy bob
   start_store
@@ -606,19 +603,20 @@ quit"
   [ "$(png_size "$work/bob/game/net_lobby_guest_800_sd.png")" = 800x600 ] || fail "Bob's lobby is not a picture of his window"
   look_at "$work/alice/game" net_lobby_host_1066_hd
   look_at "$work/bob/game" net_lobby_guest_800_sd
-  give Network "$work/alice/game/net_lobby_host_1066_hd.txt" "$work/bob/game/net_lobby_guest_800_sd.txt"
+  give "$work/alice/game/net_lobby_host_1066_hd.txt" "$work/bob/game/net_lobby_guest_800_sd.txt"
   keep
   echo "network lobby people=alice,bob"
 }
 
 # walk_steps <cell>: the person's hero selected on the map walks to the cell (the first click shows the
-# path, the second sets off) and the walk is let end.
+# path, the second sets off); the walk is played inside the click's handling, so the map comes to rest
+# once it has ended.
 walk_steps() {
   echo "click cell:$1
 settle
 click cell:$1
 settle
-wait 3000"
+rest"
 }
 # hero_on <dump> <owner> <cell>: whether a hero of the owner stands on the cell (of the surface).
 hero_on() { grep -q "^hero [0-9]* owner=$2 at=$3,0$" "$1"; }
@@ -630,7 +628,8 @@ heroes_of() { grep "^hero [0-9]* owner=$2 " "$1" | tr '\n' ' '; }
 # Bob's the turn is Alice's. Once Bob's first map is dumped, Alice walks her hero two cells; Bob's map then
 # shows it on its new cell (her walk's messages reached it). Alice ends her turn (her other hero could still
 # move: the question answered): the game goes to Bob's machine, where his turn begins; he walks his hero two
-# cells and types a chat line on the map, which Alice's copy shows. Alice's map then shows Bob's hero on its
+# cells (his map is pictured once the panel of his turn's start, shown for three seconds, has given way to
+# his hero's) and types a chat line on the map, which Alice's copy shows. Alice's map then shows Bob's hero on its
 # new cell. Bob ends his turn: the day ends with the computers' turns and day 2 begins with Alice's turn on
 # her machine, where she answers Bob on the chat line; both maps are pictured. Her answer is what her
 # map's chat log surely holds in its picture: Bob's line and the notice of his turn live 20 and 30 seconds,
@@ -640,14 +639,14 @@ group_NetworkPlay() {
   # by his in the north-east, at 62,8.
   local alice_walk=11,11 bob_walk=63,10 chat="Well met, Alice" reply="Good day, Bob"
   local bob_game="$work/bob/game" alice_game="$work/alice/game"
-  take Network net_lobby_host_1066_hd.txt "$work/lobby_before.txt"
+  take NetworkLobby net_lobby_host_1066_hd.txt "$work/lobby_before.txt"
   new_copy alice
   new_copy bob
   start_store
   start_net_copy alice play_alice alice 1066 1 23 "$(net_host_lobby)
 lobby begin
 stage map 1
-wait 2000
+rest
 dump net_play_host.txt
 waitfile $bob_game/net_play_guest.txt
 $(walk_steps "$alice_walk")
@@ -675,7 +674,7 @@ quit"
   wait_listed Duel
   start_net_copy bob play_bob bob 800 0 24 "$(net_guest_lobby)
 stage game
-wait 3000
+rest
 dump net_play_guest.txt
 waitfile $alice_game/net_walk_host.txt
 wait 5000
@@ -684,6 +683,7 @@ stage modal 1
 key return
 stage map 1
 $(walk_steps "$bob_walk")
+wait 3000
 dump net_bobwalk_guest.txt
 $(net_shot net_map_guest_800_sd)
 key tab
@@ -730,7 +730,7 @@ quit"
   [ "$(png_size "$bob_game/net_map_guest_800_sd.png")" = 800x600 ] || fail "Bob's map is not a picture of his window"
   look_at "$alice_game" net_map_host_1066_hd
   look_at "$bob_game" net_map_guest_800_sd
-  give Network "$host" "$guest"
+  give "$host" "$guest"
   keep
   echo "network play heroes=$(grep -c . "$work/heroes_alice.txt") turn=alice walked=alice,bob chat=bob day=2"
 }
@@ -754,7 +754,7 @@ store_id_of() { sed -n "s/.*\[STORE\] $1 logged on as \([0-9a-f]*\)\./\1/p" "$wo
 # then Bob quits: Alice's map tells that he left (pictured once the notice is in the chat log and the map
 # rests between two inputs, never amid a redraw), and she plays on to day 2.
 group_NetworkDrop() {
-  take Network net_play_host.txt "$work/play_before.txt"
+  take NetworkPlay net_play_host.txt "$work/play_before.txt"
   new_copy alice
   new_copy bob
   start_store
@@ -762,7 +762,7 @@ group_NetworkDrop() {
   start_net_copy alice drop_alice alice 1066 1 23 "$(net_host_lobby)
 lobby begin
 stage map 1
-wait 2000
+rest
 dump net_drop_start.txt
 waitfile $bob_gone
 seen has left the game.
@@ -778,7 +778,7 @@ quit"
   wait_listed Duel
   start_net_copy bob drop_bob bob 800 0 24 "$(net_guest_lobby)
 stage game
-wait 3000
+rest
 dump net_drop_guest.txt
 waitfile $bob_may_quit
 quit"
@@ -872,6 +872,7 @@ group_ComputerGame() {
 }
 
 declare -F "group_$scenario" > /dev/null || fail "no such part: $(declare -F | sed -n 's/^declare -f group_//p' | tr '\n' ' ')"
+rm -rf "${handover:?}/$scenario" && mkdir -p "$handover/$scenario" || fail "cannot make the hand-over folder of $scenario"
 "group_$scenario"
 
 keep

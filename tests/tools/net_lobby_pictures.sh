@@ -54,30 +54,32 @@ shot() {
   printf 'move %s %s\nsettle\nwait 300\nshot %s\ndump %s\n' "${2:-396}" "${3:-300}" "$work/shots/$1.png" "$work/$1.txt"
 }
 
-# Aldra waits for Brom's seat and for his list to arrive (a guest follows the host's clicks only once it
-# holds the list), opens the scenario list and picks Fourways (its second row); she stays on the page
-# while Brom pictures his, then opens the options page and stays there as long.
+# Aldra waits for Brom's seat and until he holds her whole list (a guest follows the host's clicks only
+# once it holds the list), opens the scenario list and picks Fourways (its second row); she stays on the
+# page until Brom has pictured his, then opens the options page and stays there as long. Each side waits
+# for the other's dump, written after its picture, instead of a fixed time.
 cat > "$work/host.script" << EOF
 $road
 mp host Duel oak
 stage lobby 2
-wait 6000
+stage lobbyheld 1
 click widget:126
 settle
 click widget:140
 settle
 wait 2000
 $(shot net_lobby_list_host_800_sd)
-wait 10000
+waitfile $work/net_lobby_list_guest_1066_hd.txt
 click widget:127
 settle
 wait 2000
 $(shot net_lobby_options_host_800_sd)
-wait 10000
+waitfile $work/net_lobby_options_guest_1066_hd.txt
 EOF
 # Brom goes online and joins "Duel": asked its password, he types a wrong one (shown as stars) and is
-# refused; he joins again with the right one. He stays a while after his last picture, so that Aldra's is
-# taken with him at the table.
+# refused; he joins again with the right one. Each of his lobby's pictures waits for Aldra's of the same
+# page (her choices on it were made two seconds before it), so that it shows what she chose; Aldra stays
+# until his last is taken.
 cat > "$work/guest.script" << EOF
 $road
 click widget:104
@@ -105,12 +107,11 @@ settle
 click widget:505
 stage lobby 2
 stage lobbylist
-wait 4000
+waitfile $work/net_lobby_list_host_800_sd.txt
 $(shot net_lobby_list_guest_1066_hd)
 stage lobbyoptions
-wait 2000
+waitfile $work/net_lobby_options_host_800_sd.txt
 $(shot net_lobby_options_guest_1066_hd)
-wait 6000
 EOF
 
 ARDENT_STORE="127.0.0.1:$port" ARDENT_STORE_USER=Aldra "$frontend" "$work/run_host" --data "$set" --width 800 \

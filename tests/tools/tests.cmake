@@ -339,16 +339,13 @@ ardent_add_script_groups(Tools.EndToEnd04 ${CMAKE_CURRENT_LIST_DIR}/endtoend_pie
   $<TARGET_FILE:ardent_install> $<TARGET_FILE:ardentfall> $<TARGET_FILE:worldtool> $<TARGET_FILE:ardent_store>
   ${CMAKE_BINARY_DIR}/tools-endtoend04-parts $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures)
 set_tests_properties(${ARDENT_SCRIPT_GROUPS} PROPERTIES FIXTURES_REQUIRED ArdentSampleSet TIMEOUT 900)
-# Each half of each run of the week a part of its own: a window's second run after its first, each half of
-# it after the same half of the first (the same bytes).
-ardent_chain_tests(Tools.EndToEnd04HotSeatSetup)
+# Each half of each run of the week a part of its own, a window's two runs side by side (each half after the
+# half before it in its run), and the checks that want the same bytes of both after both.
 foreach(window HD SD)
   set(week Tools.EndToEnd04HotSeatWeek${window})
-  ardent_chain_tests(${week} ${week}End ${week}AgainEnd)
-  ardent_chain_tests(${week}Again)
-  set_property(TEST ${week} APPEND PROPERTY FIXTURES_REQUIRED Tools.EndToEnd04HotSeatSetup)
-  set_property(TEST ${week}Again APPEND PROPERTY FIXTURES_REQUIRED ${week})
-  set_property(TEST ${week}AgainEnd APPEND PROPERTY FIXTURES_REQUIRED ${week}Again)
+  ardent_chain_tests(${week} ${week}End)
+  ardent_chain_tests(${week}Again ${week}AgainEnd)
+  set_property(TEST ${week}Checks APPEND PROPERTY FIXTURES_REQUIRED ${week}End ${week}AgainEnd)
 endforeach()
 ardent_chain_tests(Tools.EndToEnd04NetworkLobby Tools.EndToEnd04NetworkPlay Tools.EndToEnd04NetworkDrop)
 # The window tests that take the pictures below start the program on the sample data set: they copy the
