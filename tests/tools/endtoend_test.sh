@@ -1038,13 +1038,15 @@ LANGUAGE=0
 1STLAUNCH=0
 " hd
 }
+# The SD runs switch on the main menu with F2: the program shows the switch's frames before it takes its
+# next input, so the switch is over when it has settled.
 kingdom_sd() {
   export ARDENT_SKIP_LOGOS=1
   kingdom "$1" kingdom_sd "RESOLUTION=800x600
 USEX2=0
 1STLAUNCH=0
 " sd "key f2
-wait 1000"
+settle"
 }
 group_KingdomHDTown() {
   kingdom_hd Town
