@@ -619,10 +619,12 @@ kingdom_dump() {
 # the visiting hero and a split asked with Shift, a creature's window from the army strip and the hero screen
 # from the visitor's portrait, its quest log (`q`: the map has no quest, so the log is empty and the map's
 # quest log button disabled) and its dismissal (`d`), which a hero in a town may not take: no question
-# comes and Return closes the screen; back on the map the kingdom overview and the puzzle map; Aldric sent
-# to the bowmen's dwelling west of his start (recruited there); saved and left. The second part (Walk) loads
-# that on the same first day: Aldric sent on to the town's gate, where he meets the town's hero and gives
-# him the bowmen; the town's hero moved into the garrison and Aldric walked into the town; saved and left.
+# comes and Return closes the screen; back on the map, saved and left. The second part (Walk) loads that on
+# the same first day: the kingdom overview and the puzzle map; Aldric sent to the bowmen's dwelling west of
+# his start (recruited there) and on to the town's gate, where he meets the town's hero and gives him the
+# bowmen; the town's hero moved into the garrison and Aldric walked into the town; saved and left. The map's
+# windows open in the second part, after its load, so that the first (the new game's start and the town's
+# screens) stays well within a minute.
 # The third (Loaded) loads the save, saves it again at once (the same town, armies and resources), builds
 # the mage guild on day 2 (its spells shown and learnt), walks Aldric out of the gate and hires a hero at
 # the tavern, saves and leaves; the fourth (Book) loads that, and the tavern offers a hero without a spell
@@ -713,6 +715,22 @@ key return
 stage town
 key escape
 stage map 1
+$(save_and_quit "Kingdom $sfx screens")
+"
+    look_at realm_town_"$sfx" realm_buy_"$sfx" realm_market_"$sfx" realm_recruit_"$sfx" realm_split_"$sfx" \
+      realm_creature_"$sfx" realm_hero_"$sfx" realm_quests_"$sfx"
+    give "Kingdom $sfx screens.gm1"
+    return
+  fi
+  # Each later part loads the game the part before saved, in its own run, and checks what its run made:
+  # its pictures and the saved games that show its work; the saves a later part's checks read go along.
+  case $part in
+  Walk)
+    take "Kingdom $sfx screens.gm1" "$whole"
+    run "${name}_walk" "$config" "stage mainmenu
+$menu
+load Kingdom $sfx screens.gm1
+stage map 1
 click widget:3
 stage modal 1
 shot realm_overview_$sfx.png
@@ -738,23 +756,6 @@ wait 300
 shot realm_dwelling_$sfx.png
 click widget:30722
 settle
-$(save_and_quit "Kingdom $sfx screens")
-"
-    look_at realm_town_"$sfx" realm_buy_"$sfx" realm_market_"$sfx" realm_recruit_"$sfx" realm_split_"$sfx" \
-      realm_creature_"$sfx" realm_hero_"$sfx" realm_quests_"$sfx" realm_overview_"$sfx" realm_puzzle_"$sfx" \
-      realm_dwelling_ask_"$sfx" realm_dwelling_"$sfx"
-    give "Kingdom $sfx screens.gm1"
-    return
-  fi
-  # Each later part loads the game the part before saved, in its own run, and checks what its run made:
-  # its pictures and the saved games that show its work; the saves a later part's checks read go along.
-  case $part in
-  Walk)
-    take "Kingdom $sfx screens.gm1" "$whole"
-    run "${name}_walk" "$config" "stage mainmenu
-$menu
-load Kingdom $sfx screens.gm1
-stage map 1
 click cell:6,6
 settle
 click cell:6,6
@@ -786,7 +787,8 @@ key escape
 stage map 1
 $(save_and_quit "Kingdom $sfx")
 "
-    look_at realm_meet_"$sfx" realm_walkin_"$sfx"
+    look_at realm_overview_"$sfx" realm_puzzle_"$sfx" realm_dwelling_ask_"$sfx" realm_dwelling_"$sfx" realm_meet_"$sfx" \
+      realm_walkin_"$sfx"
     give "Kingdom $sfx.gm1"
     return
     ;;
@@ -1036,13 +1038,15 @@ LANGUAGE=0
 1STLAUNCH=0
 " hd
 }
+# The SD runs switch on the main menu with F2: the program shows the switch's frames before it takes its
+# next input, so the switch is over when it has settled.
 kingdom_sd() {
   export ARDENT_SKIP_LOGOS=1
   kingdom "$1" kingdom_sd "RESOLUTION=800x600
 USEX2=0
 1STLAUNCH=0
 " sd "key f2
-wait 1000"
+settle"
 }
 group_KingdomHDTown() {
   kingdom_hd Town
