@@ -4,32 +4,53 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "base/byte_reader.h"
 #include "render/PakManager.h"
 #include "support/at_once.h"
 
-std::string ZlibCompress(const std::string& bytes) {
-  // The zlib stream compress() makes, gathered a piece at a time: sheet pages are megabytes of mostly
-  // clear margin that compress to kilobytes, and a buffer of compressBound bytes for each would be
-  // mapped, poisoned and unmapped again by the sanitizers for nothing.
-  z_stream stream{};
-  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::runtime_error("compress failed");
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  std::string out;
+ZlibStream::ZlibStream() : stream_(std::make_unique<z_stream>()) {
+  *stream_ = z_stream{};
+  if (deflateInit(stream_.get(), Z_DEFAULT_COMPRESSION) != Z_OK) throw std::runtime_error("compress failed");
+}
+
+ZlibStream::~ZlibStream() {
+  deflateEnd(stream_.get());
+}
+
+void ZlibStream::Add(const char* bytes, size_t size) {
+  Deflate(bytes, size, Z_NO_FLUSH);
+}
+
+std::string ZlibStream::Finish() {
+  Deflate(nullptr, 0, Z_FINISH);
+  return std::move(out_);
+}
+
+void ZlibStream::Deflate(const char* bytes, size_t size, int flush) {
+  // The stream is gathered a piece at a time: sheet pages are megabytes of mostly clear margin that
+  // compress to kilobytes, and a buffer of compressBound bytes for each would be mapped, poisoned and
+  // unmapped again by the sanitizers for nothing.
+  stream_->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+  stream_->avail_in = static_cast<uInt>(size);
   Bytef piece[16384];
   int result = Z_OK;
-  while (result == Z_OK) {
-    stream.next_out = piece;
-    stream.avail_out = sizeof piece;
-    result = deflate(&stream, Z_FINISH);
-    out.append(reinterpret_cast<const char*>(piece), sizeof piece - stream.avail_out);
-  }
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END) throw std::runtime_error("compress failed");
-  return out;
+  do {
+    stream_->next_out = piece;
+    stream_->avail_out = sizeof piece;
+    result = deflate(stream_.get(), flush);
+    out_.append(reinterpret_cast<const char*>(piece), sizeof piece - stream_->avail_out);
+  } while (result == Z_OK && (flush == Z_FINISH || stream_->avail_in > 0 || stream_->avail_out == 0));
+  if (flush == Z_FINISH ? result != Z_STREAM_END : result != Z_OK && result != Z_BUF_ERROR)
+    throw std::runtime_error("compress failed");
+}
+
+std::string ZlibCompress(const std::string& bytes) {
+  ZlibStream stream;
+  stream.Add(bytes.data(), bytes.size());
+  return stream.Finish();
 }
 
 PakStoredEntry StorePakEntry(const PakFixtureEntry& entry) {

@@ -85,11 +85,13 @@ SheetPicture ArtPicture(int32_t width, int32_t height, const std::vector<uint8_t
   picture.width = width * f;
   picture.height = height * f;
   picture.scale = f;
-  picture.argb.resize(static_cast<size_t>(width) * height);
-  for (size_t k = 0; k < picture.argb.size(); ++k) {
+  // Each pixel written once: a picture zeroed first was a second pass over megabytes.
+  const size_t pixels = static_cast<size_t>(width) * height;
+  picture.argb.reserve(pixels);
+  for (size_t k = 0; k < pixels; ++k) {
     const uint8_t i = indexes[k];
     const auto& c = palette[i];
-    picture.argb[k] = i ? 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2] : 0u;
+    picture.argb.push_back(i ? 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2] : 0u);
   }
   return picture;
 }
@@ -322,8 +324,9 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
       continue;
     }
     // A language folder's bitmap (the quest log's page) has its sheet in that folder's archive.
-    made.Add(into, [sheet, frame, picture = std::move(picture), page] {
-      return StoreSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page);
+    // Each maker runs once and moves its picture on: a copy was another megabytes made and freed.
+    made.Add(into, [sheet, frame, picture = std::move(picture), page]() mutable {
+      return StoreSheetEntry(sheet, OnlyImage(frame, std::move(picture)), "DXT1", page);
     });
   }
   for (const TrueColour& b : TrueColourBitmaps()) {
@@ -332,6 +335,7 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
     picture.width = b.w * f;
     picture.height = b.h * f;
     picture.scale = f;
+    picture.argb.reserve(b.rgb.size());
     for (uint32_t rgb : b.rgb) picture.argb.push_back(0xFF000000u | rgb);
     // A language folder's picture (the campaign screens') has its sheet in that folder's archive.
     const bool language = vorlix_locBitmapNames.count(frame) != 0;
@@ -344,8 +348,8 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
     }
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
-    made.Add(language ? *languageSheets : sheets, [sheet, frame, picture = std::move(picture), page] {
-      return StoreSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page);
+    made.Add(language ? *languageSheets : sheets, [sheet, frame, picture = std::move(picture), page]() mutable {
+      return StoreSheetEntry(sheet, OnlyImage(frame, std::move(picture)), "DXT1", page);
     });
   }
   // Captured by name, not as a structured binding: clang 14 (the fuzz build) cannot capture those.
