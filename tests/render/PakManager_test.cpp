@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <algorithm>
@@ -229,8 +228,8 @@ TEST(ZlibStream, BytesGivenInPiecesMakeTheStreamOfTheWholeGivenAtOnce) {
                         reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), Z_DEFAULT_COMPRESSION),
               Z_OK);
     whole.resize(size);
-    for (const size_t piece : {size_t{1}, size_t{7}, size_t{128}, size_t{4096}, size_t{16387}, size_t{70000},
-                               bytes.size() + 1}) {
+    for (const size_t piece :
+         {size_t{1}, size_t{7}, size_t{128}, size_t{4096}, size_t{16387}, size_t{70000}, bytes.size() + 1}) {
       if (piece == 1 && bytes.size() > 20000) continue;  // a call a byte: only for the short input
       ZlibStream stream;
       for (size_t at = 0; at < bytes.size(); at += piece)

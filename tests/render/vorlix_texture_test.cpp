@@ -338,11 +338,10 @@ TEST(DdsWriter, APageOfPlacedPicturesEncodesAsThePageDrawnWhole) {
         // are the page.
         const size_t rowBytes = DdsLevelZeroSize(fourCC, size.width, 4);
         std::string pieces;
-        StreamDdsImageOfPictures(fourCC, size.width, size.height, pictures,
-                                 [&](const char* bytes, size_t n) {
-                                   EXPECT_LE(n, std::max<size_t>(128, rowBytes));
-                                   pieces.append(bytes, n);
-                                 });
+        StreamDdsImageOfPictures(fourCC, size.width, size.height, pictures, [&](const char* bytes, size_t n) {
+          EXPECT_LE(n, std::max<size_t>(128, rowBytes));
+          pieces.append(bytes, n);
+        });
         EXPECT_EQ(pieces, page) << "in pieces: " << fourCC << " " << size.width << "x" << size.height
                                 << " round " << round;
         // Each block as a fresh encoder gives it alone: a block met before on the page takes the bytes it

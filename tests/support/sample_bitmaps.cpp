@@ -348,9 +348,10 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
     }
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
-    made.Add(language ? *languageSheets : sheets, [sheet, frame, picture = std::move(picture), page]() mutable {
-      return StoreSheetEntry(sheet, OnlyImage(frame, std::move(picture)), "DXT1", page);
-    });
+    made.Add(language ? *languageSheets : sheets,
+             [sheet, frame, picture = std::move(picture), page]() mutable {
+               return StoreSheetEntry(sheet, OnlyImage(frame, std::move(picture)), "DXT1", page);
+             });
   }
   // Captured by name, not as a structured binding: clang 14 (the fuzz build) cannot capture those.
   for (const auto& entry : shared)
