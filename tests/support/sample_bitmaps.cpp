@@ -79,9 +79,15 @@ int ArtNoise(int x, int y, int seed) {
   return static_cast<int>((h ^ (h >> 16)) & 0xFF);
 }
 
-SheetPicture ArtPicture(int32_t width, int32_t height, const std::vector<uint8_t>& indexes,
-                        const PaletteColours& palette, int f) {
+namespace {
+
+// ArtPicture with its pixels in storage (what it held is dropped): a buffer kept for picture after
+// picture is not mapped and faulted in again.
+SheetPicture ArtPictureIn(std::vector<uint32_t> storage, int32_t width, int32_t height,
+                          const std::vector<uint8_t>& indexes, const PaletteColours& palette, int f) {
   SheetPicture picture;
+  picture.argb = std::move(storage);
+  picture.argb.clear();
   picture.width = width * f;
   picture.height = height * f;
   picture.scale = f;
@@ -94,6 +100,13 @@ SheetPicture ArtPicture(int32_t width, int32_t height, const std::vector<uint8_t
     picture.argb.push_back(i ? 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2] : 0u);
   }
   return picture;
+}
+
+}  // namespace
+
+SheetPicture ArtPicture(int32_t width, int32_t height, const std::vector<uint8_t>& indexes,
+                        const PaletteColours& palette, int f) {
+  return ArtPictureIn({}, width, height, indexes, palette, f);
 }
 
 namespace {
@@ -294,9 +307,15 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
         made.Add(into, [&b, coloured, name, language, f] {
           // One page the picture's size (a wide bar needs no square page).
           const int32_t pageWidth = (b.w * f + 3) / 4 * 4, pageHeight = (b.h * f + 3) / 4 * 4;
-          return StoreSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, language),
-                                        OnlyImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f)), "DXT1",
-                                        pageWidth, pageHeight);
+          // The colours' pictures are drawn into one buffer a thread: each was megabytes mapped,
+          // faulted in and unmapped again, with every thread's view of the memory flushed.
+          thread_local std::vector<uint32_t> pixels;
+          std::vector<SheetImage> images =
+              OnlyImage(name, ArtPictureIn(std::move(pixels), b.w, b.h, b.indexes, coloured, f));
+          PakStoredEntry stored = StoreSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, language),
+                                                         images, "DXT1", pageWidth, pageHeight);
+          pixels = std::move(images.front().picture.argb);
+          return stored;
         });
       }
       continue;
