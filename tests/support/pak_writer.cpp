@@ -82,19 +82,27 @@ struct Built {
 
 Built Build(const std::vector<PakStoredEntry>& entries) {
   Built b;
-  std::string data;
-  std::vector<uint32_t> offsets;
+  // The archive is written into one buffer of its whole size: the entries' data (tens of megabytes for
+  // the sample set's sheets) gathered in a growing buffer and then copied behind the head was mapped,
+  // copied and faulted in again at every step.
+  size_t dataSize = 0, tableSize = 4;
   for (const PakStoredEntry& e : entries) {
-    offsets.push_back(static_cast<uint32_t>(8 + data.size()));
-    data += e.description;
-    for (const std::string& page : e.compressedPages) data += page;
+    dataSize += e.description.size();
+    for (const std::string& page : e.compressedPages) dataSize += page.size();
+    tableSize += 20 + 5 * 4 + 8 * e.compressedPages.size();
   }
-  uint32_t toc = static_cast<uint32_t>(8 + data.size());
+  const auto toc = static_cast<uint32_t>(8 + dataSize);
   b.layout.tocOffset = toc;
   std::string out;
+  out.reserve(8 + dataSize + tableSize);
   PutU32(out, 4);
   PutU32(out, toc);
-  out += data;
+  std::vector<uint32_t> offsets;
+  for (const PakStoredEntry& e : entries) {
+    offsets.push_back(static_cast<uint32_t>(out.size()));
+    out += e.description;
+    for (const std::string& page : e.compressedPages) out += page;
+  }
   PutU32(out, static_cast<uint32_t>(entries.size()));
   for (size_t i = 0; i < entries.size(); ++i) {
     const PakStoredEntry& e = entries[i];
