@@ -2,10 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include "base/byte_reader.h"
 #include "shell/vorlix.h"
@@ -201,4 +204,38 @@ TEST_F(Pak, FinalizeWritesTheTableTheReaderReads) {
   delete writer;  // the destructor finalizes an archive that is not finalized
   EXPECT_EQ(home.ReadFile("written.pak"), source);
   testing::internal::GetCapturedStdout();
+}
+
+TEST(ZlibStream, BytesGivenInPiecesMakeTheStreamOfTheWholeGivenAtOnce) {
+  // Sheet pages are compressed a row of blocks at a time as they are made, and must be the bytes zlib's
+  // one-call compress gives for the whole page: a page of repeated clear blocks with a few pictures'
+  // blocks, longer than the window, cut into pieces of many sizes (a piece, and output, larger than the
+  // stream's own buffer included).
+  std::string page;
+  std::mt19937 random(5);
+  while (page.size() < 300000) {
+    if (random() % 40 == 0)
+      for (int i = 0; i < 600; ++i) page += static_cast<char>(random() % 7);
+    else
+      page.append("\x20\x84\x00\x00\x55\x55\x55\x55", 8);
+  }
+  std::string noise;
+  for (int i = 0; i < 70000; ++i) noise += static_cast<char>(random());
+  for (const std::string& bytes : {page, noise, std::string()}) {
+    uLongf size = compressBound(bytes.size());
+    std::string whole(size, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(whole.data()), &size,
+                        reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), Z_DEFAULT_COMPRESSION),
+              Z_OK);
+    whole.resize(size);
+    for (const size_t piece :
+         {size_t{1}, size_t{7}, size_t{128}, size_t{4096}, size_t{16387}, size_t{70000}, bytes.size() + 1}) {
+      if (piece == 1 && bytes.size() > 20000) continue;  // a call a byte: only for the short input
+      ZlibStream stream;
+      for (size_t at = 0; at < bytes.size(); at += piece)
+        stream.Add(bytes.data() + at, std::min(piece, bytes.size() - at));
+      EXPECT_EQ(stream.Finish(), whole) << bytes.size() << " bytes in pieces of " << piece;
+    }
+    EXPECT_EQ(ZlibCompress(bytes), whole) << bytes.size() << " bytes at once";
+  }
 }

@@ -302,7 +302,6 @@ TEST(DdsWriter, APageOfPlacedPicturesEncodesAsThePageDrawnWhole) {
   struct Size {
     uint32_t width, height;
   };
-  std::string kept;  // one buffer for every page, as the sample set's writer keeps one a thread
   for (const char* fourCC : {"DXT1", "DXT5"})
     for (const Size size : {Size{8, 8}, Size{10, 6}, Size{13, 9}, Size{4, 1}, Size{1, 7}, Size{16, 3},
                             Size{0, 4}, Size{37, 22}, Size{44, 40}})
@@ -334,10 +333,17 @@ TEST(DdsWriter, APageOfPlacedPicturesEncodesAsThePageDrawnWhole) {
         const std::string page = BuildDdsImage(fourCC, size.width, size.height, whole);
         EXPECT_EQ(BuildDdsImageOfPictures(fourCC, size.width, size.height, pictures), page)
             << fourCC << " " << size.width << "x" << size.height << " round " << round;
-        // The same page written over the buffer the pages before it left (larger, smaller, other blocks).
-        BuildDdsImageOfPicturesInto(kept, fourCC, size.width, size.height, pictures);
-        EXPECT_EQ(kept, page) << "kept buffer: " << fourCC << " " << size.width << "x" << size.height
-                              << " round " << round;
+        // The same page given a piece at a time, from one band of blocks kept clear between the rows
+        // that pictures cross: no piece is more than the header or a row of blocks, and together they
+        // are the page.
+        const size_t rowBytes = DdsLevelZeroSize(fourCC, size.width, 4);
+        std::string pieces;
+        StreamDdsImageOfPictures(fourCC, size.width, size.height, pictures, [&](const char* bytes, size_t n) {
+          EXPECT_LE(n, std::max<size_t>(128, rowBytes));
+          pieces.append(bytes, n);
+        });
+        EXPECT_EQ(pieces, page) << "in pieces: " << fourCC << " " << size.width << "x" << size.height
+                                << " round " << round;
         // Each block as a fresh encoder gives it alone: a block met before on the page takes the bytes it
         // took then only when its pixels are the same.
         const size_t blockSize = std::string(fourCC) == "DXT5" ? 16 : 8, columns = (size.width + 3) / 4;

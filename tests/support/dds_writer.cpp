@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "base/byte_reader.h"
 
@@ -319,12 +320,15 @@ std::string BuildDdsImage(const char* fourCC, uint32_t width, uint32_t height,
 std::string BuildDdsImageOfPictures(const char* fourCC, uint32_t width, uint32_t height,
                                     const std::vector<DdsPlacedPicture>& pictures) {
   std::string page;
-  BuildDdsImageOfPicturesInto(page, fourCC, width, height, pictures);
+  page.reserve(kDdsHeaderSize + EncodedSize(fourCC, width, height));
+  StreamDdsImageOfPictures(fourCC, width, height, pictures,
+                           [&page](const char* bytes, size_t size) { page.append(bytes, size); });
   return page;
 }
 
-void BuildDdsImageOfPicturesInto(std::string& page, const char* fourCC, uint32_t width, uint32_t height,
-                                 const std::vector<DdsPlacedPicture>& pictures) {
+void StreamDdsImageOfPictures(const char* fourCC, uint32_t width, uint32_t height,
+                              const std::vector<DdsPlacedPicture>& pictures,
+                              const std::function<void(const char* bytes, size_t size)>& take) {
   // Each picture's blocks: from its corner to its sides rounded up to 4, as far as the page goes.
   struct Blocks {
     uint32_t left, top, right, bottom;
@@ -353,30 +357,34 @@ void BuildDdsImageOfPicturesInto(std::string& page, const char* fourCC, uint32_t
       }
     blocks.push_back(b);
   }
+  const std::string header = BuildDdsPage(fourCC, width, height, std::string());
+  take(header.data(), header.size());
   BlockEncoder encoder(fourCC);
   const size_t blockSize = encoder.BlockSize();
-  // Every block no picture touches is clear: encoded once, then copied in doubling runs.
+  // Every block no picture touches is clear: encoded once. The page goes out a row of blocks at a time
+  // from one band that stays clear but where a picture's blocks were last written: a page of megabytes,
+  // mostly clear margin, is never held, filled nor copied whole.
   char clear[16];
   encoder.Put({}, clear);
-  const size_t blocksSize = EncodedSize(fourCC, width, height);
-  // The page's own bytes go over what the buffer held: a buffer kept from the page before is not mapped,
-  // poisoned and faulted in again.
-  page.assign(BuildDdsPage(fourCC, width, height, std::string()));
-  page.reserve(kDdsHeaderSize + blocksSize);
-  page.append(clear, std::min(blockSize, blocksSize));
-  while (page.size() < kDdsHeaderSize + blocksSize)
-    page.append(page.data() + kDdsHeaderSize,
-                std::min(page.size() - kDdsHeaderSize, kDdsHeaderSize + blocksSize - page.size()));
-  for (size_t k = 0; k < pictures.size(); ++k) {
-    const DdsPlacedPicture& p = pictures[k];
-    const Blocks& b = blocks[k];
-    const uint32_t stride = p.width / p.scale;
-    // The drawn pixel shown at picture pixel (x, y).
-    auto at = [&](uint32_t x, uint32_t y) {
-      return p.argb[static_cast<size_t>(y / p.scale) * stride + x / p.scale];
-    };
-    for (uint32_t row = b.top; row < b.bottom; ++row) {
-      char* out = page.data() + kDdsHeaderSize + (size_t{row} * pageColumns + b.left) * blockSize;
+  std::vector<char> band(pageColumns * blockSize);
+  for (size_t at = 0; at < band.size(); at += blockSize) std::copy_n(clear, blockSize, band.data() + at);
+  std::vector<std::pair<uint32_t, uint32_t>> written;  // the band's columns a picture's blocks hold
+  for (uint32_t row = 0; row < pageRows; ++row) {
+    for (const auto& [from, to] : written)
+      for (uint32_t column = from; column < to; ++column)
+        std::copy_n(clear, blockSize, band.data() + size_t{column} * blockSize);
+    written.clear();
+    for (size_t k = 0; k < pictures.size(); ++k) {
+      const Blocks& b = blocks[k];
+      if (row < b.top || row >= b.bottom) continue;
+      const DdsPlacedPicture& p = pictures[k];
+      const uint32_t stride = p.width / p.scale;
+      // The drawn pixel shown at picture pixel (x, y).
+      auto at = [&](uint32_t x, uint32_t y) {
+        return p.argb[static_cast<size_t>(y / p.scale) * stride + x / p.scale];
+      };
+      written.emplace_back(b.left, b.right);
+      char* out = band.data() + size_t{b.left} * blockSize;
       for (uint32_t column = b.left; column < b.right; ++column) {
         // The block's pixels, the page's last row or column repeated past its side; clear where the
         // picture does not reach. No other picture lies in this block.
@@ -400,5 +408,6 @@ void BuildDdsImageOfPicturesInto(std::string& page, const char* fourCC, uint32_t
         out = encoder.Put(block, out);
       }
     }
+    take(band.data(), band.size());
   }
 }

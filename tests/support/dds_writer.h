@@ -2,7 +2,9 @@
 // level-0 blocks, and solid-colour blocks of the three DXT formats.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,8 @@ struct DdsPlacedPicture {
 // at a multiple of 4 and shares no block with another (a caller's bug otherwise: the writer halts).
 std::string BuildDdsImageOfPictures(const char* fourCC, uint32_t width, uint32_t height,
                                     const std::vector<DdsPlacedPicture>& pictures);
-// The same page written into page, whatever it held before: a buffer kept for page after page.
-void BuildDdsImageOfPicturesInto(std::string& page, const char* fourCC, uint32_t width, uint32_t height,
-                                 const std::vector<DdsPlacedPicture>& pictures);
+// The same page given to take a piece at a time, in order (the header, then a row of blocks at a time):
+// a writer that compresses the page as it comes never holds it whole.
+void StreamDdsImageOfPictures(const char* fourCC, uint32_t width, uint32_t height,
+                              const std::vector<DdsPlacedPicture>& pictures,
+                              const std::function<void(const char* bytes, size_t size)>& take);

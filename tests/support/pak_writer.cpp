@@ -4,32 +4,53 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "base/byte_reader.h"
 #include "render/PakManager.h"
 #include "support/at_once.h"
 
-std::string ZlibCompress(const std::string& bytes) {
-  // The zlib stream compress() makes, gathered a piece at a time: sheet pages are megabytes of mostly
-  // clear margin that compress to kilobytes, and a buffer of compressBound bytes for each would be
-  // mapped, poisoned and unmapped again by the sanitizers for nothing.
-  z_stream stream{};
-  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::runtime_error("compress failed");
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  std::string out;
+ZlibStream::ZlibStream() : stream_(std::make_unique<z_stream>()) {
+  *stream_ = z_stream{};
+  if (deflateInit(stream_.get(), Z_DEFAULT_COMPRESSION) != Z_OK) throw std::runtime_error("compress failed");
+}
+
+ZlibStream::~ZlibStream() {
+  deflateEnd(stream_.get());
+}
+
+void ZlibStream::Add(const char* bytes, size_t size) {
+  Deflate(bytes, size, Z_NO_FLUSH);
+}
+
+std::string ZlibStream::Finish() {
+  Deflate(nullptr, 0, Z_FINISH);
+  return std::move(out_);
+}
+
+void ZlibStream::Deflate(const char* bytes, size_t size, int flush) {
+  // The stream is gathered a piece at a time: sheet pages are megabytes of mostly clear margin that
+  // compress to kilobytes, and a buffer of compressBound bytes for each would be mapped, poisoned and
+  // unmapped again by the sanitizers for nothing.
+  stream_->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+  stream_->avail_in = static_cast<uInt>(size);
   Bytef piece[16384];
   int result = Z_OK;
-  while (result == Z_OK) {
-    stream.next_out = piece;
-    stream.avail_out = sizeof piece;
-    result = deflate(&stream, Z_FINISH);
-    out.append(reinterpret_cast<const char*>(piece), sizeof piece - stream.avail_out);
-  }
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END) throw std::runtime_error("compress failed");
-  return out;
+  do {
+    stream_->next_out = piece;
+    stream_->avail_out = sizeof piece;
+    result = deflate(stream_.get(), flush);
+    out_.append(reinterpret_cast<const char*>(piece), sizeof piece - stream_->avail_out);
+  } while (result == Z_OK && (flush == Z_FINISH || stream_->avail_in > 0 || stream_->avail_out == 0));
+  if (flush == Z_FINISH ? result != Z_STREAM_END : result != Z_OK && result != Z_BUF_ERROR)
+    throw std::runtime_error("compress failed");
+}
+
+std::string ZlibCompress(const std::string& bytes) {
+  ZlibStream stream;
+  stream.Add(bytes.data(), bytes.size());
+  return stream.Finish();
 }
 
 PakStoredEntry StorePakEntry(const PakFixtureEntry& entry) {
@@ -61,19 +82,27 @@ struct Built {
 
 Built Build(const std::vector<PakStoredEntry>& entries) {
   Built b;
-  std::string data;
-  std::vector<uint32_t> offsets;
+  // The archive is written into one buffer of its whole size: the entries' data (tens of megabytes for
+  // the sample set's sheets) gathered in a growing buffer and then copied behind the head was mapped,
+  // copied and faulted in again at every step.
+  size_t dataSize = 0, tableSize = 4;
   for (const PakStoredEntry& e : entries) {
-    offsets.push_back(static_cast<uint32_t>(8 + data.size()));
-    data += e.description;
-    for (const std::string& page : e.compressedPages) data += page;
+    dataSize += e.description.size();
+    for (const std::string& page : e.compressedPages) dataSize += page.size();
+    tableSize += 20 + 5 * 4 + 8 * e.compressedPages.size();
   }
-  uint32_t toc = static_cast<uint32_t>(8 + data.size());
+  const auto toc = static_cast<uint32_t>(8 + dataSize);
   b.layout.tocOffset = toc;
   std::string out;
+  out.reserve(8 + dataSize + tableSize);
   PutU32(out, 4);
   PutU32(out, toc);
-  out += data;
+  std::vector<uint32_t> offsets;
+  for (const PakStoredEntry& e : entries) {
+    offsets.push_back(static_cast<uint32_t>(out.size()));
+    out += e.description;
+    for (const std::string& page : e.compressedPages) out += page;
+  }
   PutU32(out, static_cast<uint32_t>(entries.size()));
   for (size_t i = 0; i < entries.size(); ++i) {
     const PakStoredEntry& e = entries[i];

@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct z_stream_s;
 
 struct PakFixtureEntry {
   std::string name;
@@ -52,6 +55,24 @@ struct PakLayout {
 };
 PakLayout DescribePakArchive(const std::vector<PakFixtureEntry>& entries);
 std::string ZlibCompress(const std::string& bytes);
+
+// The zlib stream ZlibCompress makes of the bytes given here a piece at a time: the same stream however
+// they are cut, so that a page made a piece at a time is compressed without being held whole.
+class ZlibStream {
+ public:
+  ZlibStream();
+  ~ZlibStream();
+  ZlibStream(const ZlibStream&) = delete;
+  ZlibStream& operator=(const ZlibStream&) = delete;
+  void Add(const char* bytes, size_t size);
+  // The whole stream; nothing may be added after.
+  std::string Finish();
+
+ private:
+  void Deflate(const char* bytes, size_t size, int flush);
+  std::unique_ptr<z_stream_s> stream_;
+  std::string out_;
+};
 
 class PakManager;
 // Writes the archive to path (folders made) and opens it as the program does (PakManager::open, which

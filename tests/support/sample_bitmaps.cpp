@@ -79,19 +79,34 @@ int ArtNoise(int x, int y, int seed) {
   return static_cast<int>((h ^ (h >> 16)) & 0xFF);
 }
 
-SheetPicture ArtPicture(int32_t width, int32_t height, const std::vector<uint8_t>& indexes,
-                        const PaletteColours& palette, int f) {
+namespace {
+
+// ArtPicture with its pixels in storage (what it held is dropped): a buffer kept for picture after
+// picture is not mapped and faulted in again.
+SheetPicture ArtPictureIn(std::vector<uint32_t> storage, int32_t width, int32_t height,
+                          const std::vector<uint8_t>& indexes, const PaletteColours& palette, int f) {
   SheetPicture picture;
+  picture.argb = std::move(storage);
+  picture.argb.clear();
   picture.width = width * f;
   picture.height = height * f;
   picture.scale = f;
-  picture.argb.resize(static_cast<size_t>(width) * height);
-  for (size_t k = 0; k < picture.argb.size(); ++k) {
+  // Each pixel written once: a picture zeroed first was a second pass over megabytes.
+  const size_t pixels = static_cast<size_t>(width) * height;
+  picture.argb.reserve(pixels);
+  for (size_t k = 0; k < pixels; ++k) {
     const uint8_t i = indexes[k];
     const auto& c = palette[i];
-    picture.argb[k] = i ? 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2] : 0u;
+    picture.argb.push_back(i ? 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2] : 0u);
   }
   return picture;
+}
+
+}  // namespace
+
+SheetPicture ArtPicture(int32_t width, int32_t height, const std::vector<uint8_t>& indexes,
+                        const PaletteColours& palette, int f) {
+  return ArtPictureIn({}, width, height, indexes, palette, f);
 }
 
 namespace {
@@ -292,9 +307,15 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
         made.Add(into, [&b, coloured, name, language, f] {
           // One page the picture's size (a wide bar needs no square page).
           const int32_t pageWidth = (b.w * f + 3) / 4 * 4, pageHeight = (b.h * f + 3) / 4 * 4;
-          return StoreSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, language),
-                                        OnlyImage(name, ArtPicture(b.w, b.h, b.indexes, coloured, f)), "DXT1",
-                                        pageWidth, pageHeight);
+          // The colours' pictures are drawn into one buffer a thread: each was megabytes mapped,
+          // faulted in and unmapped again, with every thread's view of the memory flushed.
+          thread_local std::vector<uint32_t> pixels;
+          std::vector<SheetImage> images =
+              OnlyImage(name, ArtPictureIn(std::move(pixels), b.w, b.h, b.indexes, coloured, f));
+          PakStoredEntry stored = StoreSheetEntryOnPages(vorlix_bitmapSheetName(name.c_str(), true, language),
+                                                         images, "DXT1", pageWidth, pageHeight);
+          pixels = std::move(images.front().picture.argb);
+          return stored;
         });
       }
       continue;
@@ -322,8 +343,9 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
       continue;
     }
     // A language folder's bitmap (the quest log's page) has its sheet in that folder's archive.
-    made.Add(into, [sheet, frame, picture = std::move(picture), page] {
-      return StoreSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page);
+    // Each maker runs once and moves its picture on: a copy was another megabytes made and freed.
+    made.Add(into, [sheet, frame, picture = std::move(picture), page]() mutable {
+      return StoreSheetEntry(sheet, OnlyImage(frame, std::move(picture)), "DXT1", page);
     });
   }
   for (const TrueColour& b : TrueColourBitmaps()) {
@@ -332,6 +354,7 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
     picture.width = b.w * f;
     picture.height = b.h * f;
     picture.scale = f;
+    picture.argb.reserve(b.rgb.size());
     for (uint32_t rgb : b.rgb) picture.argb.push_back(0xFF000000u | rgb);
     // A language folder's picture (the campaign screens') has its sheet in that folder's archive.
     const bool language = vorlix_locBitmapNames.count(frame) != 0;
@@ -344,9 +367,10 @@ void AddSampleBitmapSheets(std::vector<PakStoredEntry>& sheets, int f,
     }
     int32_t page = 256;
     while (page < picture.width || page < picture.height) page *= 2;
-    made.Add(language ? *languageSheets : sheets, [sheet, frame, picture = std::move(picture), page] {
-      return StoreSheetEntry(sheet, OnlyImage(frame, picture), "DXT1", page);
-    });
+    made.Add(language ? *languageSheets : sheets,
+             [sheet, frame, picture = std::move(picture), page]() mutable {
+               return StoreSheetEntry(sheet, OnlyImage(frame, std::move(picture)), "DXT1", page);
+             });
   }
   // Captured by name, not as a structured binding: clang 14 (the fuzz build) cannot capture those.
   for (const auto& entry : shared)

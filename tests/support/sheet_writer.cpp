@@ -160,14 +160,18 @@ PakStoredEntry StoreSheetEntryOnPages(const std::string& entryName, const std::v
                                       const char* fourCC, int32_t pageWidth, int32_t pageHeight) {
   std::deque<SheetPicture> turned;
   PakStoredEntry stored{entryName, {}, {}, {}};
-  // Each page is written into the thread's one buffer and compressed at once: the sample set's pages are
-  // megabytes each, and a buffer made and freed for each was most of the sanitized write's kernel time.
-  thread_local std::string buffer;
+  // Each page is compressed as its rows of blocks are made: the sample set's pages are megabytes each,
+  // mostly clear margin, and a page held whole was filled, copied and faulted in for nothing.
   for (const Page& page : LayOutSheet(images, pageWidth, pageHeight, turned, stored.description, nullptr)) {
-    BuildDdsImageOfPicturesInto(buffer, fourCC, static_cast<uint32_t>(pageWidth),
-                                static_cast<uint32_t>(pageHeight), page.placed);
-    stored.compressedPages.push_back(ZlibCompress(buffer));
-    stored.pageSizes.push_back(static_cast<uint32_t>(buffer.size()));
+    ZlibStream compressed;
+    size_t size = 0;
+    StreamDdsImageOfPictures(fourCC, static_cast<uint32_t>(pageWidth), static_cast<uint32_t>(pageHeight),
+                             page.placed, [&](const char* bytes, size_t n) {
+                               compressed.Add(bytes, n);
+                               size += n;
+                             });
+    stored.compressedPages.push_back(compressed.Finish());
+    stored.pageSizes.push_back(static_cast<uint32_t>(size));
   }
   return stored;
 }
