@@ -214,8 +214,8 @@ int TSpellbookWindow::WindowHandler(EventMessage& msg) {
       DialogPicture picture{9, spell};
       ShowNormalDialog(text.c_str(), DIALOG_MODE_POPUP, &picture, 1);
     } else if (SpellbookHelpIndex(msg.item) >= 0) {
-      ShowNormalDialog(HelpText(SPELLBOOK_HELP_FIRST_ROW + SpellbookHelpIndex(msg.item)).rightClick, DIALOG_MODE_POPUP,
-                       nullptr, 0);
+      ShowNormalDialog(HelpText(SPELLBOOK_HELP_FIRST_ROW + SpellbookHelpIndex(msg.item)).rightClick,
+                       DIALOG_MODE_POPUP, nullptr, 0);
     }
     return MSG_HANDLED;
   }

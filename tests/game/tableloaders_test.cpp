@@ -13,26 +13,26 @@
 #include "combat/battleheroes.h"
 #include "combat/combatoptions.h"
 #include "combat/combatwindow.h"
-#include "combat/spellbook.h"
 #include "combat/siegewalls.h"
+#include "combat/spellbook.h"
 #include "frontend/scenariotexts.h"
 #include "frontend/systemoptions.h"
-#include "game/mapobjects.h"
 #include "game/artifact.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
 #include "game/herotables.h"
+#include "game/mapobjects.h"
 #include "game/movement.h"
 #include "game/texttables.h"
 #include "render/resourcemanager.h"
 #include "render/vorlix_namesets.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
-#include "support/sample_words.h"
 #include "support/lod_writer.h"
 #include "support/picture_checks.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_tables.h"
+#include "support/sample_words.h"
 #include "support/shell_fixture.h"
 
 namespace {
@@ -159,17 +159,22 @@ TEST_F(TableLoaders, TheSampleDataSetWordsTheHelpOfTheBattleWindowsAndTheSystemO
     return all;
   };
   const Window windows[] = {
-      {"battle bar", ids({{COMBAT_ID_SURRENDER, COMBAT_ID_DEFEND}, {COMBAT_ID_NEXT_PLACEMENT, COMBAT_ID_NEXT_PLACEMENT},
-                          {COMBAT_ID_END_TACTICS, COMBAT_ID_END_TACTICS}}),
+      {"battle bar",
+       ids({{COMBAT_ID_SURRENDER, COMBAT_ID_DEFEND},
+            {COMBAT_ID_NEXT_PLACEMENT, COMBAT_ID_NEXT_PLACEMENT},
+            {COMBAT_ID_END_TACTICS, COMBAT_ID_END_TACTICS}}),
        TCombatWindow::GetBarHelpIndex, COMBAT_BAR_HELP_ROW},
       {"battle options",
        ids({{COMBAT_OPT_DEFAULTS, COMBAT_OPT_SOUND_FIRST + COMBAT_VOLUME_LEVELS - 1},
-            {COMBAT_OPT_AUTO_FIRST, COMBAT_OPT_SPELLBOOK}, {COMBAT_OPT_CLOSE, COMBAT_OPT_CLOSE}}),
+            {COMBAT_OPT_AUTO_FIRST, COMBAT_OPT_SPELLBOOK},
+            {COMBAT_OPT_CLOSE, COMBAT_OPT_CLOSE}}),
        CombatOptionsHelpEntry, COMBAT_OPTIONS_HELP_ROW},
-      {"spellbook", ids({{SPELLBOOK_ID_BACKGROUND, SPELLBOOK_ID_STATUS}, {SPELLBOOK_ID_CLOSE, SPELLBOOK_ID_CLOSE}}),
+      {"spellbook",
+       ids({{SPELLBOOK_ID_BACKGROUND, SPELLBOOK_ID_STATUS}, {SPELLBOOK_ID_CLOSE, SPELLBOOK_ID_CLOSE}}),
        [](int32_t id) { return SpellbookHelpIndex(id); }, SPELLBOOK_HELP_FIRST_ROW},
       {"system options",
-       ids({{SYSTEM_OPTION_LOAD, SYSTEM_OPTION_MAIN_MENU}, {SYSTEM_OPTION_RETURN, SYSTEM_OPTION_RETURN},
+       ids({{SYSTEM_OPTION_LOAD, SYSTEM_OPTION_MAIN_MENU},
+            {SYSTEM_OPTION_RETURN, SYSTEM_OPTION_RETURN},
             {SYSTEM_OPTION_MUSIC_FIRST, SYSTEM_OPTION_SOUND_FIRST + SYSTEM_OPTION_VOLUME_LEVELS - 1},
             {SYSTEM_OPTION_OWN_SPEED_FIRST, SYSTEM_OPTION_SPELLBOOK}}),
        SystemOptionsHelpEntry, SYSTEM_OPTIONS_HELP_ROW},
@@ -183,7 +188,8 @@ TEST_F(TableLoaders, TheSampleDataSetWordsTheHelpOfTheBattleWindowsAndTheSystemO
       const type_help_text help = HelpText(window.firstRow + entry);
       for (const char* text : {help.status, help.rightClick}) {
         EXPECT_STRNE(text, "") << window.name << " widget " << id;
-        EXPECT_THAT(FindStandIns(text), testing::IsEmpty()) << window.name << " widget " << id << ": " << text;
+        EXPECT_THAT(FindStandIns(text), testing::IsEmpty())
+            << window.name << " widget " << id << ": " << text;
       }
     }
     EXPECT_GT(read, 0) << window.name;

@@ -42,7 +42,8 @@ void AddSampleBattleHelpRows(Rows& rows) {
   rows[331] = {"Close", "Closes the battle options and keeps what was changed."};
   rows[332] = {"Default settings", "Puts every battle option back as it was when the game was installed."};
   // The volumes are the system options' own settings, worded there (rows 265..284, filled before these).
-  for (int level = 0; level < 20; ++level) rows[static_cast<size_t>(333 + level)] = rows[static_cast<size_t>(265 + level)];
+  for (int level = 0; level < 20; ++level)
+    rows[static_cast<size_t>(333 + level)] = rows[static_cast<size_t>(265 + level)];
   const HelpRow automatic[5] = {
       {"Automatic creatures", "In automatic combat the computer moves your creatures."},
       {"Automatic spells", "In automatic combat the computer casts your hero's spells."},
