@@ -69,7 +69,9 @@ std::string SpellbookSlotText(const type_hero& hero, const SpellbookEntry& entry
 // keeps its first line and adds " (level name)"; the full form of a damage spell adds the damage line.
 std::string SpellbookSpellText(int spell, const type_hero* hero, bool forcedExpert, bool shortForm);
 
-// The help index 0..10 of a widget (rows 389..399 of the help table), -1 for none.
+// The help table's rows of the spellbook: 11 from this one.
+constexpr int SPELLBOOK_HELP_FIRST_ROW = 389;
+// The help index 0..10 of a widget (rows SPELLBOOK_HELP_FIRST_ROW + index), -1 for none.
 int SpellbookHelpIndex(int widgetId);
 
 // What the book remembers for the program's run: the hero that last opened it, its page, school mask

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kHelpFirstRow = 389;
 constexpr int32_t kTextColour = 1;
 constexpr int32_t kPointsColour = 7;
 constexpr int32_t kAlignCentre = 1;
@@ -107,7 +106,7 @@ TSpellbookWindow::TSpellbookWindow(type_hero& hero, const type_army* enemy, int3
   for (widget* w : widgets) {
     int index = SpellbookHelpIndex(w->id);
     if (index < 0) continue;
-    type_help_text help = HelpText(kHelpFirstRow + index);
+    type_help_text help = HelpText(SPELLBOOK_HELP_FIRST_ROW + index);
     w->SetHelpTexts(help.status, help.rightClick, false);
   }
   ShowPage();
@@ -195,7 +194,7 @@ void TSpellbookWindow::UpdateStatus(int32_t id) {
   if (gWindowHooks.rolloverCursor) gWindowHooks.rolloverCursor(id != -1);
   const int help = SpellbookHelpIndex(id);
   if (help >= 0) {
-    statusText_ = HelpText(kHelpFirstRow + help).status;
+    statusText_ = HelpText(SPELLBOOK_HELP_FIRST_ROW + help).status;
   } else {
     statusText_ = book.SlotStatusText(id);
   }
@@ -215,8 +214,8 @@ int TSpellbookWindow::WindowHandler(EventMessage& msg) {
       DialogPicture picture{9, spell};
       ShowNormalDialog(text.c_str(), DIALOG_MODE_POPUP, &picture, 1);
     } else if (SpellbookHelpIndex(msg.item) >= 0) {
-      ShowNormalDialog(HelpText(kHelpFirstRow + SpellbookHelpIndex(msg.item)).rightClick, DIALOG_MODE_POPUP,
-                       nullptr, 0);
+      ShowNormalDialog(HelpText(SPELLBOOK_HELP_FIRST_ROW + SpellbookHelpIndex(msg.item)).rightClick,
+                       DIALOG_MODE_POPUP, nullptr, 0);
     }
     return MSG_HANDLED;
   }

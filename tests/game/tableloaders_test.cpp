@@ -11,23 +11,28 @@
 #include "adventure/objecttexts.h"
 #include "adventure/visitrecords.h"
 #include "combat/battleheroes.h"
+#include "combat/combatoptions.h"
+#include "combat/combatwindow.h"
 #include "combat/siegewalls.h"
+#include "combat/spellbook.h"
 #include "frontend/scenariotexts.h"
-#include "game/mapobjects.h"
+#include "frontend/systemoptions.h"
 #include "game/artifact.h"
 #include "game/creature.h"
 #include "game/creaturebank.h"
 #include "game/herotables.h"
+#include "game/mapobjects.h"
 #include "game/movement.h"
 #include "game/texttables.h"
 #include "render/resourcemanager.h"
 #include "render/vorlix_namesets.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
-#include "support/sample_words.h"
 #include "support/lod_writer.h"
+#include "support/picture_checks.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_tables.h"
+#include "support/sample_words.h"
 #include "support/shell_fixture.h"
 
 namespace {
@@ -133,6 +138,61 @@ TEST_F(TableLoaders, TheSampleDataSetFillsEveryTable) {
   for (int hero = 0; hero < HERO_COUNT; ++hero) {
     for (const char* text : gHeroSpecialtyTable[hero].texts)
       EXPECT_GT(strlen(text), 0u) << "HeroSpec.txt stays loaded";
+  }
+}
+
+// The help rows the battle's windows and the system options read, by the widgets each window makes and
+// the window's own mapping from a widget to its row: each is worded, never a numbered stand-in.
+TEST_F(TableLoaders, TheSampleDataSetWordsTheHelpOfTheBattleWindowsAndTheSystemOptions) {
+  OpenArchives();
+  ASSERT_TRUE(Load()) << LastTableError();
+  struct Window {
+    const char* name;
+    std::vector<int32_t> ids;
+    int (*entry)(int32_t);
+    int firstRow;
+  };
+  auto ids = [](std::initializer_list<std::pair<int32_t, int32_t>> ranges) {
+    std::vector<int32_t> all;
+    for (const auto& [first, last] : ranges)
+      for (int32_t id = first; id <= last; ++id) all.push_back(id);
+    return all;
+  };
+  const Window windows[] = {
+      {"battle bar",
+       ids({{COMBAT_ID_SURRENDER, COMBAT_ID_DEFEND},
+            {COMBAT_ID_NEXT_PLACEMENT, COMBAT_ID_NEXT_PLACEMENT},
+            {COMBAT_ID_END_TACTICS, COMBAT_ID_END_TACTICS}}),
+       TCombatWindow::GetBarHelpIndex, COMBAT_BAR_HELP_ROW},
+      {"battle options",
+       ids({{COMBAT_OPT_DEFAULTS, COMBAT_OPT_SOUND_FIRST + COMBAT_VOLUME_LEVELS - 1},
+            {COMBAT_OPT_AUTO_FIRST, COMBAT_OPT_SPELLBOOK},
+            {COMBAT_OPT_CLOSE, COMBAT_OPT_CLOSE}}),
+       CombatOptionsHelpEntry, COMBAT_OPTIONS_HELP_ROW},
+      {"spellbook",
+       ids({{SPELLBOOK_ID_BACKGROUND, SPELLBOOK_ID_STATUS}, {SPELLBOOK_ID_CLOSE, SPELLBOOK_ID_CLOSE}}),
+       [](int32_t id) { return SpellbookHelpIndex(id); }, SPELLBOOK_HELP_FIRST_ROW},
+      {"system options",
+       ids({{SYSTEM_OPTION_LOAD, SYSTEM_OPTION_MAIN_MENU},
+            {SYSTEM_OPTION_RETURN, SYSTEM_OPTION_RETURN},
+            {SYSTEM_OPTION_MUSIC_FIRST, SYSTEM_OPTION_SOUND_FIRST + SYSTEM_OPTION_VOLUME_LEVELS - 1},
+            {SYSTEM_OPTION_OWN_SPEED_FIRST, SYSTEM_OPTION_SPELLBOOK}}),
+       SystemOptionsHelpEntry, SYSTEM_OPTIONS_HELP_ROW},
+  };
+  for (const Window& window : windows) {
+    int read = 0;
+    for (const int32_t id : window.ids) {
+      const int entry = window.entry(id);
+      if (entry < 0) continue;
+      ++read;
+      const type_help_text help = HelpText(window.firstRow + entry);
+      for (const char* text : {help.status, help.rightClick}) {
+        EXPECT_STRNE(text, "") << window.name << " widget " << id;
+        EXPECT_THAT(FindStandIns(text), testing::IsEmpty())
+            << window.name << " widget " << id << ": " << text;
+      }
+    }
+    EXPECT_GT(read, 0) << window.name;
   }
 }
 

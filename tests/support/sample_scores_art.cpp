@@ -163,17 +163,27 @@ void AddSampleScoresHelpRows(std::vector<std::vector<std::string>>& rows) {
                                 {"Quit", "Leave the game for the desktop."},
                                 {"Return", "Back to the map."}};
   for (int i = 0; i < 6; ++i) rows[static_cast<size_t>(259 + i)] = {commands[i][0], commands[i][1]};
+  // The volume marks and the pace and scrolling buttons are named in words: a number after a name reads
+  // as a stand-in on screen.
+  const char* const volumes[10] = {"off",  "very soft", "soft",   "quiet",     "half loud",
+                                   "fair", "loud",      "louder", "very loud", "loudest"};
   for (int k = 0; k < 10; ++k) {
-    rows[static_cast<size_t>(265 + k)] = {"Music volume " + std::to_string(k), "How loud the music plays."};
-    rows[static_cast<size_t>(275 + k)] = {"Sound volume " + std::to_string(k), "How loud the sounds play."};
+    rows[static_cast<size_t>(265 + k)] = {std::string("Music ") + volumes[k],
+                                          "How loud the music plays; click a mark to set it."};
+    rows[static_cast<size_t>(275 + k)] = {std::string("Sounds ") + volumes[k],
+                                          "How loud the sounds play; click a mark to set it."};
   }
+  const char* const paces[5] = {"slowly", "at a steady pace", "fast", "very fast", "unseen"};
   for (int k = 0; k < 4; ++k)
-    rows[static_cast<size_t>(288 + k)] = {"Your heroes' pace " + std::to_string(k + 1), "How fast your heroes walk."};
+    rows[static_cast<size_t>(288 + k)] = {std::string("Your heroes walk ") + paces[k],
+                                          "How fast your heroes walk."};
   for (int k = 0; k < 4; ++k)
-    rows[static_cast<size_t>(292 + k)] = {"Other heroes' pace " + std::to_string(k + 2),
+    rows[static_cast<size_t>(292 + k)] = {std::string("Other heroes walk ") + paces[k + 1],
                                           "How fast the other heroes walk; the fastest hides their walks."};
+  const char* const scrolling[3] = {"Slow map scrolling", "Steady map scrolling", "Fast map scrolling"};
   for (int k = 0; k < 3; ++k)
-    rows[static_cast<size_t>(296 + k)] = {"Map scrolling " + std::to_string(k + 1), "How the map scrolls."};
+    rows[static_cast<size_t>(296 + k)] = {scrolling[k],
+                                          "How many cells the map moves at each step of a scroll."};
   const char* checks[6] = {"Show the path first", "Warn at the turn's end", "Quick battles",
                            "Campaign narration", "Town screen at once", "Page turns"};
   const int rowsOf[6] = {299, 300, 301, 302, 305, 306};

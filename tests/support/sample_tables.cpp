@@ -1,4 +1,3 @@
-#include "support/sample_scores_art.h"
 #include "support/sample_tables.h"
 
 #include <cstdio>
@@ -7,24 +6,26 @@
 #include "game/creature.h"
 #include "game/herotables.h"
 #include "game/mapobjects.h"
+#include "support/sample_altar_windows.h"
+#include "support/sample_battle_help.h"
 #include "support/sample_battle_tables.h"
-#include "support/sample_rule_tables.h"
+#include "support/sample_campaigns.h"
+#include "support/sample_creature_window.h"
+#include "support/sample_market_art.h"
 #include "support/sample_overview.h"
+#include "support/sample_recruit_art.h"
+#include "support/sample_rule_tables.h"
+#include "support/sample_scores_art.h"
 #include "support/sample_screen_texts.h"
+#include "support/sample_selection_art.h"
 #include "support/sample_shell_art.h"
-#include "support/sample_town_shops.h"
 #include "support/sample_town_art.h"
+#include "support/sample_town_commands.h"
+#include "support/sample_town_gate.h"
+#include "support/sample_town_shops.h"
+#include "support/sample_town_windows.h"
 #include "support/sample_words.h"
 #include "support/text_table_writer.h"
-#include "support/sample_creature_window.h"
-#include "support/sample_recruit_art.h"
-#include "support/sample_altar_windows.h"
-#include "support/sample_campaigns.h"
-#include "support/sample_selection_art.h"
-#include "support/sample_market_art.h"
-#include "support/sample_town_gate.h"
-#include "support/sample_town_windows.h"
-#include "support/sample_town_commands.h"
 
 namespace {
 
@@ -309,6 +310,7 @@ std::string HelpTable() {
   AddSampleMarketHelpRows(rows);
   AddSampleCampaignHelpRows(rows);
   AddSampleScoresHelpRows(rows);
+  AddSampleBattleHelpRows(rows);
   for (const auto& [row, texts] : SampleResourceBarHelpRows())
     rows[static_cast<size_t>(row)] = {texts.first, texts.second};
   return BuildSpreadsheet(rows);

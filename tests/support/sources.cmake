@@ -31,6 +31,7 @@ list(APPEND ARDENT_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sample_options_art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_town_shops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_battle_art.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample_battle_help.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spellbook_demo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_dump.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_records.cpp
