@@ -954,7 +954,7 @@ $(save_and_quit "Kingdom $sfx book")
     # When the hired hero has walked out, the tavern offers in his place a hero without a spell book (Almund, a
     # Warden): hired into the town the same day, he comes to the guild, is asked to buy a book, buys it for 500
     # gold with Yes and learns the guild's spells; the kingdom's gold is that after the first hire less the second
-    # (2500) and the book. He stays at the gate for the rest of the week.
+    # (2500) and the book. He is at the gate when the part ends; the next walks him out (Days).
     local book="$work/Kingdom $sfx book.txt" reader
     grep -q "^box: Buy a spell book for 500 gold?$" "$work/${name}_book.log" ||
       fail "the guild offered no spell book: $(grep '^box:' "$work/${name}_book.log" | tail -3)"
@@ -969,6 +969,18 @@ $(save_and_quit "Kingdom $sfx book")
     done
     [ "$(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$book")" = $(($(sed -n 's/^resources0=.*,\([0-9]*\)$/\1/p' "$hired") - 3000)) ] ||
       fail "the hire and the book did not cost 3000 gold: $(grep '^resources0' "$hired") then $(grep '^resources0' "$book")"
+    # Before he walked out, the hero hired first gave his first stack to the garrison's hero, where it joined
+    # the stack of its kind: his first slot is empty and the garrison hero's stack of that kind grew by it.
+    local keeper first kind count
+    keeper=$(sed -n 's/^town 0 .* garrison_hero=\([0-9]*\) .*/\1/p' "$hired")
+    first=$(sed -n 's/^town 0 .* visitor=\([0-9]*\)$/\1/p' "$hired")
+    kind=$(sed -n "s/^hero_army $first army=\([0-9]*\):.*/\1/p" "$hired")
+    count=$(sed -n "s/^hero_army $first army=[0-9]*:\([0-9]*\),.*/\1/p" "$hired")
+    [ -n "$kind" ] && grep -q "^hero_army $first army=-," "$book" ||
+      fail "the first hired hero kept his first stack: $(grep "^hero_army $first " "$hired") then $(grep "^hero_army $first " "$book")"
+    stack_of() { grep "^hero_army $keeper " "$1" | grep -o "[=,]$kind:[0-9]*" | cut -d: -f2; }
+    [ "$(stack_of "$book")" = $(($(stack_of "$hired") + count)) ] ||
+      fail "the garrison's hero did not take the first stack: $(grep "^hero_army $keeper " "$hired") then $(grep "^hero_army $keeper " "$book")"
     look_at realm_book_"$sfx" realm_book_guild_"$sfx"
     give "Kingdom $sfx book.gm1"
     return
@@ -980,16 +992,30 @@ $(save_and_quit "Kingdom $sfx book")
 $menu
 load Kingdom $sfx book.gm1
 stage map 2
+click widget:15
+settle
 click widget:17
 settle
 click cell:9,8
 settle
 click cell:9,8
-settle
+stage map 2
 days 5
 stage map 5
 $(save_and_quit "Kingdom $sfx day 5")
 "
+    kingdom_dump "Kingdom $sfx book" "Kingdom $sfx day 5"
+    local book="$work/Kingdom $sfx book.txt" day5="$work/Kingdom $sfx day 5.txt" keeper reader
+    keeper=$(sed -n 's/^town 0 .* garrison_hero=\([0-9]*\) .*/\1/p' "$book")
+    reader=$(sed -n 's/^town 0 .* visitor=\([0-9]*\)$/\1/p' "$book")
+    # The hero hired last walked out of the gate to the cell he was sent to, with his one stack, which he
+    # may not give away: the gate is free and the garrison's hero holds the town behind its walls.
+    grep -q "^town 0 owner=0 .* garrison_hero=$keeper visitor=-1$" "$day5" ||
+      fail "the gate is not free for the garrison's hero on day 5: $(grep '^town 0 ' "$day5")"
+    grep -q "^hero_state $reader owner=0 at=9,8,0 " "$day5" ||
+      fail "the hero at the gate did not walk out: $(grep "^hero_state $reader " "$day5")"
+    [ "$(grep "^hero_army $reader " "$day5")" = "$(grep "^hero_army $reader " "$book")" ] ||
+      fail "the hero who walked out changed his army: $(grep "^hero_army $reader " "$day5")"
     give "Kingdom $sfx day 5.gm1" "Kingdom $sfx book.gm1"
     return
     ;;
