@@ -633,9 +633,10 @@ kingdom_dump() {
 # checks the pictures its run took and the saved games that show its work.
 # Before the week is played the town is made ready for the computer's hero, who comes on day 5 with its
 # own town's garrison and the creatures of a dwelling it built on its first day and beats red's heroes one
-# at a time (a hero at the gate is fought without the town's walls and garrison): the hired hero gives his
-# first stack to the garrison's hero and walks out of the gate, so that the garrison's hero holds the town
-# behind its walls. The windows' controls are pressed by their ids, the town's
+# at a time (a hero at the gate is fought without the town's walls and garrison): the first hired hero gives
+# his first stack to the garrison's hero and walks out of the gate (Book), and the second walks out with his
+# one stack, which he may not give (Days), so that the garrison's hero holds the town behind its walls; the
+# Siege part checks that the town was besieged and held. The windows' controls are pressed by their ids, the town's
 # buildings and the map's cells by their places on the screen, so that the same script runs in HD and in SD.
 # A picture taken right after a press that opens no window (the tavern's hero chosen) waits first: the
 # idle tick moves the pointer to the mouse at most every 33 ms, and a press handled sooner than that can
@@ -1032,6 +1033,18 @@ days 6
 stage map 6
 $(save_and_quit "Kingdom $sfx day 6")
 "
+    kingdom_dump "Kingdom $sfx day 5" "Kingdom $sfx day 6"
+    local day5="$work/Kingdom $sfx day 5.txt" day6="$work/Kingdom $sfx day 6.txt" keeper
+    keeper=$(sed -n 's/^town 0 .* garrison_hero=\([0-9]*\) .*/\1/p' "$day5")
+    # The computer besieged the town once and lost: the town is red's with its garrison's hero on day 6, and
+    # the computer has a hero fewer, the one beaten at the walls.
+    [ "$(grep -c "^box: The Blue kingdom attacks! Your town is under siege.$" "$work/${name}_siege.log")" = 1 ] ||
+      fail "no siege on day 5: $(grep '^box:' "$work/${name}_siege.log")"
+    grep -q "^town 0 owner=0 .* garrison_hero=$keeper visitor=-1$" "$day6" ||
+      fail "the town after the siege: $(grep '^town 0 ' "$day6")"
+    computer() { sed -n 's/^player1 .* heroes=\([0-9]*\) .*/\1/p' "$1"; }
+    [ "$(computer "$day6")" -lt "$(computer "$day5")" ] ||
+      fail "the computer lost no hero at the walls: $(grep '^player1 ' "$day5") then $(grep '^player1 ' "$day6")"
     give "Kingdom $sfx day 6.gm1" "Kingdom $sfx book.gm1"
     return
     ;;
