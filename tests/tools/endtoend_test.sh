@@ -636,8 +636,9 @@ kingdom_dump() {
 # at a time (a hero at the gate is fought without the town's walls and garrison): the first hired hero gives
 # his first stack to the garrison's hero and walks out of the gate (Book), and the second walks out with his
 # one stack, which he may not give (Days), so that the garrison's hero holds the town behind its walls; the
-# Siege part checks that the town was besieged and held. The windows' controls are pressed by their ids, the town's
-# buildings and the map's cells by their places on the screen, so that the same script runs in HD and in SD.
+# Siege part checks that the town was besieged and held. The windows' controls are pressed by their ids, the
+# town's buildings and the map's cells by their places on the screen, so that the same script runs in HD and
+# in SD.
 # A picture taken right after a press that opens no window (the tavern's hero chosen) waits first: the
 # idle tick moves the pointer to the mouse at most every 33 ms, and a press handled sooner than that can
 # leave it drawn where the press before it was; the wait's idle ticks bring it to the press's place.
