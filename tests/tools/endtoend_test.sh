@@ -21,9 +21,9 @@
 #   AmberfieldSD  the same in SD in an 800 x 600 window (AmberfieldSDChest, ...Battle, ...Days, ...Loaded).
 #   KingdomHD     Amberfield's kingdom run from its town and heroes' screens in the wide HD window (see
 #                 kingdom below). Parts: KingdomHDTown, KingdomHDWalk, KingdomHDLoaded, KingdomHDBook,
-#                 KingdomHDDays, KingdomHDSiege, KingdomHDWeek.
+#                 KingdomHDDays, KingdomHDField, KingdomHDSiege, KingdomHDWeek.
 #   KingdomSD     the same in SD in an 800 x 600 window (KingdomSDTown, ...Walk, ...Loaded, ...Book, ...Days,
-#                 ...Siege, ...Week).
+#                 ...Field, ...Siege, ...Week).
 #
 #   endtoend_test.sh <sample data set> <ardent_install> <ardentfall> <worldtool> <hand-over folder>
 #                    <ardent_pictures> <reference pictures> <part>
@@ -629,14 +629,19 @@ kingdom_dump() {
 # the mage guild on day 2 (its spells shown and learnt), walks Aldric out of the gate and hires a hero at
 # the tavern, saves and leaves; the fourth (Book) loads that, and the tavern offers a hero without a spell
 # book: hired into the town, he buys one at the mage guild; saved and left. The fifth (Days) plays to day 5,
-# the sixth (Siege) to day 6 and the last (Week) on to the second week, each saved where it stops. Each part
-# checks the pictures its run took and the saved games that show its work.
+# the sixth (Field) fights red's heroes in the field on day 5, the seventh (Siege) plays to day 6 and the
+# last (Week) on to the second week, each saved where it stops. Each part checks the pictures its run took
+# and the saved games that show its work.
 # Before the week is played the town is made ready for the computer's hero, who comes on day 5 with its
 # own town's garrison and the creatures of a dwelling it built on its first day and beats red's heroes one
 # at a time (a hero at the gate is fought without the town's walls and garrison): the first hired hero gives
 # his first stack to the garrison's hero and walks out of the gate (Book), and the second walks out with his
-# one stack, which he may not give (Days), so that the garrison's hero holds the town behind its walls; the
-# Siege part checks that the town was besieged and held. The windows' controls are pressed by their ids, the
+# one stack, which he may not give (Days), so that the garrison's hero holds the town behind its walls.
+# On day 5 the computer's hero stands a day's ride from the town, and red's three heroes in the field ride
+# out against it one after another in red's own turn (Field), so that the computer's turn that follows
+# brings only the siege (Siege): a computer's turn cannot be saved between its battles, and its field
+# battles and its siege together took over two minutes of one part. The Siege part checks that the town
+# was besieged and held. The windows' controls are pressed by their ids, the
 # town's buildings and the map's cells by their places on the screen, so that the same script runs in HD and
 # in SD.
 # A picture taken right after a press that opens no window (the tavern's hero chosen) waits first: the
@@ -1021,31 +1026,79 @@ $(save_and_quit "Kingdom $sfx day 5")
     give "Kingdom $sfx day 5.gm1" "Kingdom $sfx book.gm1"
     return
     ;;
-  # The computer's hero attacks in its turn of day 5, a siege and four battles shown: most of the week's
-  # play, and a part of its own.
-  Siege)
+  # Red's three heroes in the field ride out on day 5 against the computer's hero, who waits a day's ride
+  # from the town, each fought to his defeat: Aldric first (selected as the game loads), then the first in
+  # the list (the second pressed first, so that the press on the first selects him rather than opening
+  # his screen), then the one left.
+  Field)
     take "Kingdom $sfx day 5.gm1" "$whole" "Kingdom $sfx book.gm1"
+    fastest_battles
+    kingdom_dump "Kingdom $sfx day 5"
+    local day5="$work/Kingdom $sfx day 5.txt" rider
+    rider=$(sed -n 's/^hero_state \([0-9]*\) owner=1 at=12,10,0 .*/\1/p' "$day5")
+    [ -n "$rider" ] || fail "no hero of the computer's at 12,10 on day 5: $(grep '^hero_state' "$day5")"
+    local charge="click cell:12,10
+settle
+click cell:12,10
+stage map 5"
+    run "${name}_field" "$config" "stage mainmenu
+$menu
+load Kingdom $sfx day 5.gm1
+stage map 5
+$charge
+click widget:16
+settle
+click widget:15
+settle
+$charge
+$charge
+$(save_and_quit "Kingdom $sfx field")
+"
+    kingdom_dump "Kingdom $sfx field"
+    local field="$work/Kingdom $sfx field.txt" hero
+    # Each of the three was beaten and left the map; the computer's hero still stands where he waited, his
+    # army smaller by what the three battles cost him, and the town is as the morning left it.
+    for hero in $(sed -n 's/^hero_state \([0-9]*\) owner=0 .*/\1/p' "$day5"); do
+      ! grep -q "^hero_state $hero " "$field" || fail "red's hero $hero was not beaten: $(grep "^hero_state $hero " "$field")"
+    done
+    [ "$(grep -c '^battle: Round 1 begins.$' "$work/${name}_field.log")" = 3 ] ||
+      fail "not three battles in the field: $(grep -c '^battle: Round 1 begins.$' "$work/${name}_field.log")"
+    grep -q "^hero_state $rider owner=1 at=12,10,0 " "$field" ||
+      fail "the computer's hero did not hold his ground: $(grep "^hero_state $rider " "$field")"
+    army_size() { grep "^hero_army $rider " "$1" | grep -o '[=,][0-9]*:[0-9]*' | awk -F: '{n += $2} END {print n + 0}'; }
+    [ "$(army_size "$field")" -lt "$(army_size "$day5")" ] ||
+      fail "the battles cost the computer's hero nothing: $(grep "^hero_army $rider " "$day5") then $(grep "^hero_army $rider " "$field")"
+    diff <(grep '^town 0 ' "$day5") <(grep '^town 0 ' "$field") > "$work/field.diff" ||
+      fail "the town changed in the field's battles: $(cat "$work/field.diff")"
+    give "Kingdom $sfx field.gm1" "Kingdom $sfx day 5.gm1" "Kingdom $sfx book.gm1"
+    return
+    ;;
+  # The computer's hero attacks the town in its turn of day 5: the siege, shown.
+  Siege)
+    take "Kingdom $sfx field.gm1" "$whole" "Kingdom $sfx day 5.gm1" "Kingdom $sfx book.gm1"
     fastest_battles
     run "${name}_siege" "$config" "stage mainmenu
 $menu
-load Kingdom $sfx day 5.gm1
+load Kingdom $sfx field.gm1
 stage map 5
 days 6
 stage map 6
 $(save_and_quit "Kingdom $sfx day 6")
 "
-    kingdom_dump "Kingdom $sfx day 5" "Kingdom $sfx day 6"
-    local day5="$work/Kingdom $sfx day 5.txt" day6="$work/Kingdom $sfx day 6.txt" keeper
+    kingdom_dump "Kingdom $sfx day 5" "Kingdom $sfx field" "Kingdom $sfx day 6"
+    local day5="$work/Kingdom $sfx day 5.txt" field="$work/Kingdom $sfx field.txt" day6="$work/Kingdom $sfx day 6.txt"
+    local keeper rider
     keeper=$(sed -n 's/^town 0 .* garrison_hero=\([0-9]*\) .*/\1/p' "$day5")
+    rider=$(sed -n 's/^hero_state \([0-9]*\) owner=1 at=12,10,0 .*/\1/p' "$field")
     # The computer besieged the town once and lost: the town is red's with its garrison's hero on day 6, and
-    # the computer has a hero fewer, the one beaten at the walls.
+    # the hero who came to its walls is out of play (the computer may hire another in the same turn, so
+    # its count of heroes says nothing).
     [ "$(grep -c "^box: The Blue kingdom attacks! Your town is under siege.$" "$work/${name}_siege.log")" = 1 ] ||
       fail "no siege on day 5: $(grep '^box:' "$work/${name}_siege.log")"
     grep -q "^town 0 owner=0 .* garrison_hero=$keeper visitor=-1$" "$day6" ||
       fail "the town after the siege: $(grep '^town 0 ' "$day6")"
-    computer() { sed -n 's/^player1 .* heroes=\([0-9]*\) .*/\1/p' "$1"; }
-    [ "$(computer "$day6")" -lt "$(computer "$day5")" ] ||
-      fail "the computer lost no hero at the walls: $(grep '^player1 ' "$day5") then $(grep '^player1 ' "$day6")"
+    [ -n "$rider" ] && ! grep -q "^hero_state $rider " "$day6" ||
+      fail "the computer's hero was not beaten at the walls: $(grep "^hero_state $rider " "$day6")"
     give "Kingdom $sfx day 6.gm1" "Kingdom $sfx book.gm1"
     return
     ;;
@@ -1103,6 +1156,9 @@ group_KingdomHDBook() {
 group_KingdomHDDays() {
   kingdom_hd Days
 }
+group_KingdomHDField() {
+  kingdom_hd Field
+}
 group_KingdomHDSiege() {
   kingdom_hd Siege
 }
@@ -1123,6 +1179,9 @@ group_KingdomSDBook() {
 }
 group_KingdomSDDays() {
   kingdom_sd Days
+}
+group_KingdomSDField() {
+  kingdom_sd Field
 }
 group_KingdomSDSiege() {
   kingdom_sd Siege

@@ -327,7 +327,7 @@ ardent_chain_tests(Tools.EndToEndGameFirstLaunch Tools.EndToEndGameDay5 Tools.En
 foreach(window HD SD)
   ardent_chain_tests(Tools.EndToEndKingdom${window}Town Tools.EndToEndKingdom${window}Walk
     Tools.EndToEndKingdom${window}Loaded Tools.EndToEndKingdom${window}Book Tools.EndToEndKingdom${window}Days
-    Tools.EndToEndKingdom${window}Siege Tools.EndToEndKingdom${window}Week)
+    Tools.EndToEndKingdom${window}Field Tools.EndToEndKingdom${window}Siege Tools.EndToEndKingdom${window}Week)
   ardent_chain_tests(Tools.EndToEndAmberfield${window}Chest Tools.EndToEndAmberfield${window}Battle
     Tools.EndToEndAmberfield${window}Days Tools.EndToEndAmberfield${window}Loaded)
 endforeach()
