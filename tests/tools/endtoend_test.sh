@@ -638,12 +638,11 @@ kingdom_dump() {
 # his first stack to the garrison's hero and walks out of the gate (Book), and the second walks out with his
 # one stack, which he may not give (Days), so that the garrison's hero holds the town behind its walls.
 # On day 5 the computer's hero stands a day's ride from the town, and red's three heroes in the field ride
-# out against it one after another in red's own turn (Field), so that the computer's turn that follows
+# out against him one after another in red's own turn (Field), so that the computer's turn that follows
 # brings only the siege (Siege): a computer's turn cannot be saved between its battles, and its field
-# battles and its siege together took over two minutes of one part. The Siege part checks that the town
-# was besieged and held. The windows' controls are pressed by their ids, the
-# town's buildings and the map's cells by their places on the screen, so that the same script runs in HD and
-# in SD.
+# battles and its siege together made the longest part of the run by far. The Siege part checks that the
+# town was besieged and held. The windows' controls are pressed by their ids, the town's buildings and the
+# map's cells by their places on the screen, so that the same script runs in HD and in SD.
 # A picture taken right after a press that opens no window (the tavern's hero chosen) waits first: the
 # idle tick moves the pointer to the mouse at most every 33 ms, and a press handled sooner than that can
 # leave it drawn where the press before it was; the wait's idle ticks bring it to the press's place.
