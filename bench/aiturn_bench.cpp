@@ -14,17 +14,15 @@
 #include "adventure/advmgr.h"
 #include "adventure/searcharray.h"
 #include "ai/aibattle.h"
-#include "ai/aidestinations.h"
-#include "ai/aisearch.h"
 #include "ai/aitactics.h"
 #include "ai/aiturn.h"
 #include "base/random.h"
 #include "bench_data.h"
+#include "bench_globals.h"
 #include "bench_pairs.h"
 #include "game/game.h"
 #include "game/gamehooks.h"
 #include "game/gamestart.h"
-#include "game/transferhooks.h"
 #include "shell/kb.h"
 #include "shell/preferences.h"
 #include "support/map_fixture.h"
@@ -55,48 +53,16 @@ int ReadEightfold() {
   return ReadBytesWith(EightfoldBytes(), [](GzReader& in) { return gpGame->ReadMapFile(in); });
 }
 
-// The program's rules and computer player for the time of the benchmark: what the world tool and the
-// program install at their start. The benchmarks around it run on what they had.
-class ComputerTurnScope {
- public:
-  ComputerTurnScope()
-      : rules_(gGameRuleHooks),
-        transfer_(gGameTransferHooks),
-        services_(gAdvManagerServices),
-        search_(gAISearchHooks),
-        destinations_(gAIDestinationHooks),
-        battle_(&GetBattleComputerPlayer()),
-        hideOtherMoves_(gPrefs.hideOtherMoves),
-        autosave_(gPrefs.autosave) {
-    InstallGameRules();
-    SetBattleComputerPlayer(&GetTacticsBattleComputerPlayer());
-    InstallComputerTurnHooks();
-    gPrefs.hideOtherMoves = 1;
-    gPrefs.autosave = 0;
-  }
-  ~ComputerTurnScope() {
-    gGameRuleHooks = rules_;
-    gGameTransferHooks = transfer_;
-    gAdvManagerServices = services_;
-    gAISearchHooks = search_;
-    gAIDestinationHooks = destinations_;
-    SetBattleComputerPlayer(battle_);
-    gPrefs.hideOtherMoves = hideOtherMoves_;
-    gPrefs.autosave = autosave_;
-  }
-  ComputerTurnScope(const ComputerTurnScope&) = delete;
-  ComputerTurnScope& operator=(const ComputerTurnScope&) = delete;
-
- private:
-  GameRuleHooks rules_;
-  GameTransferHooks transfer_;
-  AdvManagerServices services_;
-  AISearchHooks search_;
-  AIDestinationHooks destinations_;
-  BattleComputerPlayer* battle_;
-  int32_t hideOtherMoves_;
-  int32_t autosave_;
-};
+// The program's rules and computer player, as the world tool and the program install them at their start,
+// with the other kingdoms' moves unseen and no autosave. The benchmark's BenchGlobalsScope puts back what
+// was there before.
+void InstallComputerTurn() {
+  InstallGameRules();
+  SetBattleComputerPlayer(&GetTacticsBattleComputerPlayer());
+  InstallComputerTurnHooks();
+  gPrefs.hideOtherMoves = 1;
+  gPrefs.autosave = 0;
+}
 
 // The new game, seated as the scenario options seat it: every slot the map offers is in the game with the
 // first town it allows, the first kPeople of them people.
@@ -169,6 +135,9 @@ void PlayComputerTurns(benchmark::State* state, type_game& game, searchArray& se
 }
 
 void BM_AiTurn(benchmark::State& state) {
+  // The sample data set's rule tables, the program's hooks and what the turns leave (the last unseen
+  // step) are this benchmark's alone: the benchmarks after it find the ones they had.
+  const BenchGlobalsScope kept;
   std::string error;
   if (!OpenBenchSampleData(error) || !LoadTextTables()) {
     state.SkipWithError(("the sample data set's tables do not load: " + error).c_str());
@@ -176,7 +145,7 @@ void BM_AiTurn(benchmark::State& state) {
   }
   // After the archives opened: the map's objects take no sprites (no screen here).
   const NoSpritesScope rules;
-  const ComputerTurnScope computer;
+  InstallComputerTurn();
   auto search = std::make_unique<searchArray>();
   std::array<double, MAX_PLAYERS> seconds{};
   {

@@ -3,6 +3,7 @@ list(APPEND ARDENT_BENCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/battlesearch_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bench_checks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bench_data.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bench_globals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap16_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pak_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_bench.cpp

@@ -24,6 +24,7 @@
 #include "adventure/mapview_rules.h"
 #include "adventure/radar.h"
 #include "bench_data.h"
+#include "bench_globals.h"
 #include "bench_pairs.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
@@ -444,12 +445,16 @@ void BM_HeroStepPresented(benchmark::State& state) {
   MapViewBench* bench = PlayedViewChecked(state);
   if (!bench) return;
   advManager& m = *bench->manager;
+  // The speeds and the step's being shown are set here and go back at the end (the view kept on the
+  // graphics was made before, outside it).
+  const BenchGlobalsScope kept;
   type_hero* hero = HoldMiddleHero(*bench);
-  const int32_t savedSpeeds[2] = {gPrefs.ownMoveSpeed, gPrefs.otherMoveSpeed};
   const uint32_t savedOrigin = m.viewOrigin.load();
   // The fastest speed draws a step in one frame (the slower ones draw the same frame three or more times,
   // waiting between them).
   gPrefs.ownMoveSpeed = gPrefs.otherMoveSpeed = HERO_STEP_SPEEDS - 1;
+  // A person's step on the person's own turn is shown, as the turn's start has it.
+  gShowThisStep = 1;
   const int startX = hero ? hero->x : 0;
   if (!hero) {
     state.SkipWithError("no hero of player 0 to walk");
@@ -475,8 +480,6 @@ void BM_HeroStepPresented(benchmark::State& state) {
     m.PutSelectedHeroOnMap(0);
   }
   m.viewOrigin = savedOrigin;
-  gPrefs.ownMoveSpeed = savedSpeeds[0];
-  gPrefs.otherMoveSpeed = savedSpeeds[1];
 }
 BENCHMARK(BM_HeroStepPresented)->Unit(benchmark::kMillisecond);
 BENCH_PAIR("BM_HeroStepPresented", "BM_FullScreenCopyPresented", 1.5,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "adventure/searcharray.h"
+#include "bench_globals.h"
 #include "bench_pairs.h"
 #include "game/game.h"
 #include "game/hero.h"
@@ -48,6 +49,8 @@ std::vector<std::string> Picture(int size, MapKind kind) {
 // Where the two levels' underground gates stand, one above the other, when a map has both.
 constexpr int kGateX = 72, kGateY = 72;
 
+// The search's game: hero 0 of player 0 on the map, as the rule tables built into the program make it. The
+// step points it sets go back when it ends, with the rest a BenchGlobalsScope keeps.
 struct BenchGame {
   BenchGame(int size, MapKind kind, bool twoLevels) : game(std::make_unique<type_game>()) {
     gpGame = game.get();
@@ -71,6 +74,7 @@ struct BenchGame {
     ok = BuildTextMap(*game, levels, map, error);
   }
   ~BenchGame() { gpGame = nullptr; }
+  const BenchGlobalsScope kept;
   std::unique_ptr<type_game> game;
   TextMap map;
   bool ok = false;
@@ -163,6 +167,12 @@ bool SameAsDijkstra(searchArray& search, BenchGame& bench, bool throughGates) {
 // why) when they differ.
 bool FloodChecked(benchmark::State& state, searchArray& search, BenchGame& bench, int mode) {
   type_hero& hero = bench.game->heroes[0];
+  // The Dijkstra walks as a hero without pathfinding; the sample data set's first hero has it, so its
+  // tables left loaded by a benchmark before would make every cost of rough ground differ.
+  if (hero.GetSkillLevel(SKILL_PATHFINDING) != 0) {
+    state.SkipWithError("the searching hero has pathfinding: a benchmark before left its rule tables loaded");
+    return false;
+  }
   search.SearchFromHero(hero, hero.Position(), NO_POSITION, 0, false, mode, 1500, false);
   if (SameAsDijkstra(search, bench, mode >= SEARCH_MODE_THREAT)) return true;
   state.SkipWithError("the search's reach differs from the plain Dijkstra's");

@@ -364,9 +364,13 @@ void RunScripted(benchmark::State& state, const char* name, const std::string& s
        ShaderCache::kUsual);
 }
 
-// New Game from the main menu (the sample data set's first map, Amberfield), to its first day on the map.
+// New Game and Single Scenario from the main menu, the first map of the list begun (the sample data set's
+// Amberfield), to its first day on the map.
+constexpr char kToTheMap[] =
+    "stage mainmenu\nclick 645 74\nsettle\nclick 645 74\nsettle\nkey b\nstage map 1\n";
+
 void BM_MemoryOnTheMap(benchmark::State& state) {
-  RunScripted(state, "to-the-map", "stage mainmenu\nclick 645 74\nstage map 1\nquit\n");
+  RunScripted(state, "to-the-map", std::string(kToTheMap) + "quit\n");
 }
 BENCHMARK(BM_MemoryOnTheMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCH_MEMORY_PAIR("BM_MemoryOnTheMap", "BM_BareGLStartup", 0,
@@ -377,8 +381,7 @@ BENCH_MEMORY_PAIR("BM_MemoryOnTheMap", "BM_BareGLStartup", 0,
 // 1280 x 720 window's central area, as the end-to-end run gives them.
 void BM_MemoryInABattle(benchmark::State& state) {
   RunScripted(state, "to-a-battle",
-              "stage mainmenu\nclick 645 74\nstage map 1\nclick 339 408\nstage map 1\nclick 339 408\n"
-              "stage battle 0\nquit\n");
+              std::string(kToTheMap) + "click 339 408\nstage map 1\nclick 339 408\nstage battle 0\nquit\n");
 }
 BENCHMARK(BM_MemoryInABattle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCH_MEMORY_PAIR("BM_MemoryInABattle", "BM_BareGLStartup", 0, "peak memory to a battle's first round");
