@@ -529,21 +529,27 @@ void vorlix_presentFrame() {
   const SDL_Rect dstScreen = vorlix_pictureRect(g);
   Vorlix__Texture* picture = gHDMode == 0 ? vorlix_screenTexture : vorlix_screenTextureHD;
   // The picture lies on black: the bars, when there are any, and under it, where a blended picture mixes
-  // with it. An unblended picture over the whole window leaves nothing of a clear to be seen.
-  if (g.letterboxTop != 0 || picture->getBlendMode() != SDL_BLENDMODE_NONE) {
+  // with it. The picture is drawn as it shows over black (copyOverBlack) in one pass that writes each of
+  // its pixels: a clear under it would be overwritten unseen, and blending it would read the window back.
+  const SDL_BlendMode blend = picture->getBlendMode();
+  const bool overBlack = blend == SDL_BLENDMODE_NONE || blend == SDL_BLENDMODE_BLEND;
+  if (g.letterboxTop != 0 || !overBlack) {
     VORLIX_ASSERT_TEXT(renderer->setDrawColor(0, 0, 0, 255) == 0,
                        "SDL_SetRenderDrawColor(vorlix_renderer, 0, 0, 0, 255) == 0");
     VORLIX_ASSERT_TEXT(renderer->clear() == 0, "SDL_RenderClear(vorlix_renderer) == 0");
   }
+  Vorlix__RenderTexture* const shown = picture->getSDLTexture();
   if (gHDMode == 0) {
     vorlix_screenTexture->update(nullptr, vorlix_displaySurface->pixels, vorlix_displaySurface->pitch);
     VORLIX_ASSERT_TEXT(
-        renderer->copy(picture->getSDLTexture(), nullptr, &dstScreen) == 0,
+        (overBlack ? renderer->copyOverBlack(shown, nullptr, &dstScreen)
+                   : renderer->copy(shown, nullptr, &dstScreen)) == 0,
         "SDL_RenderCopy(vorlix_renderer, vorlix_screenTexture->getSDLTexture(), NULL, &dstScreen) == 0");
     if (vorlix_videoTexture && gOverlayShown) DrawVideoOverlaySD(g);
   } else {
     VORLIX_ASSERT_TEXT(
-        renderer->copy(picture->getSDLTexture(), nullptr, &dstScreen) == 0,
+        (overBlack ? renderer->copyOverBlack(shown, nullptr, &dstScreen)
+                   : renderer->copy(shown, nullptr, &dstScreen)) == 0,
         "SDL_RenderCopy(vorlix_renderer, vorlix_screenTextureHD->getSDLTexture(), NULL, &dstScreen) == 0");
     if (gOverlay.fill && vorlix_videoTexture && gOverlayShown) DrawVideoOverlayHD(g);
     SDL_Rect source, destination;
