@@ -56,6 +56,9 @@ const char kVertexSource[] =
 // scaled copy's shading on llvmpipe).
 constexpr unsigned kCopySwap = 1;      // red and blue exchanged
 constexpr unsigned kCopyModulate = 2;  // times the texture's colour and alpha modulation
+// As the copy blended (SDL_BLENDMODE_BLEND) over opaque black would leave it: the colour times its alpha,
+// and opaque. Drawn unblended, it writes each pixel once and reads nothing of the target.
+constexpr unsigned kCopyOverBlack = 4;
 
 std::string CopySource(unsigned form) {
   std::string source =
@@ -68,6 +71,7 @@ std::string CopySource(unsigned form) {
       "  vec4 c = texture2D(u_texture, v_texCoord);\n";
   if (form & kCopySwap) source += "  c = c.bgra;\n";
   if (form & kCopyModulate) source += "  c = c * u_color;\n";
+  if (form & kCopyOverBlack) source += "  c = vec4(c.rgb * c.a, 1.0);\n";
   return source + "  gl_FragColor = c;\n}\n";
 }
 
@@ -711,6 +715,18 @@ int Vorlix__Renderer::fillRect(const SDL_Rect* rect) {
 }
 
 int Vorlix__Renderer::copy(Vorlix__RenderTexture* t, const SDL_Rect* src, const SDL_Rect* dst) {
+  return copyAs(t, src, dst, false);
+}
+
+int Vorlix__Renderer::copyOverBlack(Vorlix__RenderTexture* t, const SDL_Rect* src, const SDL_Rect* dst) {
+  if (checkOwn(t, "copy over black") != 0) return -1;
+  if (t->planar || (t->blendMode != SDL_BLENDMODE_BLEND && t->blendMode != SDL_BLENDMODE_NONE))
+    return SDL_SetError("a copy over black takes a plain texture, blended or not");
+  return copyAs(t, src, dst, t->blendMode == SDL_BLENDMODE_BLEND);
+}
+
+int Vorlix__Renderer::copyAs(Vorlix__RenderTexture* t, const SDL_Rect* src, const SDL_Rect* dst,
+                             bool overBlack) {
   if (checkOwn(t, "copy") != 0) return -1;
   if (t == target_) return SDL_SetError("a texture can't be copied onto itself");
   int tw = 0, th = 0;
@@ -729,7 +745,8 @@ int Vorlix__Renderer::copy(Vorlix__RenderTexture* t, const SDL_Rect* src, const 
   // A planar texture decodes to true colours, which lie swapped in a swapped target.
   const bool swap = t->planar ? targetSwapped() : t->swapped != targetSwapped();
   const bool modulated = t->r != 255 || t->g != 255 || t->b != 255 || t->a != 255;
-  const unsigned form = (swap ? kCopySwap : 0) | (modulated ? kCopyModulate : 0);
+  const unsigned form =
+      (swap ? kCopySwap : 0) | (modulated ? kCopyModulate : 0) | (overBlack ? kCopyOverBlack : 0);
   const unsigned program = t->planar ? yuvProgram_ : copyProgram(form);
   if (!program) return -1;  // Link said why
   glUseProgram(program);
@@ -748,7 +765,7 @@ int Vorlix__Renderer::copy(Vorlix__RenderTexture* t, const SDL_Rect* src, const 
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t->id);
-  applyBlend(t->blendMode);
+  applyBlend(overBlack ? SDL_BLENDMODE_NONE : t->blendMode);
   drawQuad(program, positions, texCoords);
   return 0;
 }

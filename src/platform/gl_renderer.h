@@ -103,6 +103,11 @@ class Vorlix__Renderer {
   // Null source is the whole texture, null destination the whole target. The texture's blend mode,
   // colour and alpha modulation apply.
   int copy(Vorlix__RenderTexture* texture, const SDL_Rect* src, const SDL_Rect* dst);
+  // The same pixels as a clear to opaque black under the destination and then copy(), for a texture that
+  // blends (SDL_BLENDMODE_BLEND) or does not (NONE), in one unblended pass: the colour times its alpha,
+  // and opaque. What a present pays for a picture over the whole window, where the clear and the blend
+  // would read and write every pixel again.
+  int copyOverBlack(Vorlix__RenderTexture* texture, const SDL_Rect* src, const SDL_Rect* dst);
   // Copies a rectangle of a target texture's pixels, alpha and all, to the same place of another texture
   // of the same channel order: no program, no blending, so a driver without a GPU copies rows of memory
   // where a draw would shade every pixel. The current target stays current.
@@ -122,6 +127,7 @@ class Vorlix__Renderer {
   // The copy program of a form (the kCopy* bits of gl_renderer.cpp), built when first asked for; 0 when it
   // does not build (SDL_GetError says why).
   unsigned copyProgram(unsigned form);
+  int copyAs(Vorlix__RenderTexture* texture, const SDL_Rect* src, const SDL_Rect* dst, bool overBlack);
   void drawQuad(unsigned program, const float* positions, const float* texCoords);
   void quadPositions(const SDL_Rect& dst, float* out) const;
   void applyBlend(SDL_BlendMode mode);
@@ -135,7 +141,7 @@ class Vorlix__Renderer {
   Vorlix__RenderTexture* target_ = nullptr;
   uint8_t drawR_ = 0, drawG_ = 0, drawB_ = 0, drawA_ = 255;
   SDL_BlendMode drawBlend_ = SDL_BLENDMODE_NONE;
-  unsigned copyPrograms_[4] = {};  // by form
+  unsigned copyPrograms_[8] = {};  // by form
   unsigned yuvProgram_ = 0;
   unsigned fillProgram_ = 0;
 };

@@ -102,6 +102,10 @@ void (*gPresentObserver)(bool switchFrame) = nullptr;
 
 ScreenCursor* gCursor = nullptr;
 
+// What vorlix_screenTexture holds: the display surface as the SD present last uploaded it, row after row;
+// empty while the texture holds nothing of it (as made). Under the renderer lock.
+std::vector<uint16_t> gUploadedSD;
+
 SDL_Surface* NewScreenSurface(int w, int h) {
   return SDL_CreateRGBSurface(0, w, h, 16, kRedMask, kGreenMask, kBlueMask, 0);
 }
@@ -196,6 +200,31 @@ void CopyBackbufferToScreenHD(int left, int top, int w, int h) {
   VORLIX_ASSERT_TEXT(vorlix_renderer->copyRect(backbufferTex->getSDLTexture(),
                                                vorlix_screenTextureHD->getSDLTexture(), area) == 0,
                      "vorlix_renderer->copyRect(backbufferTex, vorlix_screenTextureHD, area) == 0");
+}
+
+// Brings vorlix_screenTexture up to the display surface: the band from the first to the last row that
+// differs from what the texture holds, all of it the first time. Each row uploaded is converted from
+// RGB565 on the way; a present after a pointer move or an animation sends a few dozen rows, not the whole
+// picture. Under the renderer lock.
+void UploadDisplaySurface() {
+  const SDL_Surface* s = vorlix_displaySurface;
+  const size_t row = static_cast<size_t>(s->w) * 2;
+  const auto* pixels = static_cast<const uint8_t*>(s->pixels);
+  const auto line = [&](int y) { return pixels + static_cast<size_t>(y) * s->pitch; };
+  int first = 0, last = s->h - 1;
+  if (gUploadedSD.size() == static_cast<size_t>(s->w) * s->h) {
+    const auto* held = reinterpret_cast<const uint8_t*>(gUploadedSD.data());
+    const auto same = [&](int y) { return memcmp(line(y), held + row * y, row) == 0; };
+    while (first < s->h && same(first)) ++first;
+    if (first == s->h) return;
+    while (same(last)) --last;
+  } else {
+    gUploadedSD.assign(static_cast<size_t>(s->w) * s->h, 0);
+  }
+  const SDL_Rect band = {0, first, s->w, last - first + 1};
+  vorlix_screenTexture->update(&band, line(first), s->pitch);
+  auto* held = reinterpret_cast<uint8_t*>(gUploadedSD.data());
+  for (int y = first; y <= last; ++y) memcpy(held + row * y, line(y), row);
 }
 
 // Sleeps in 33 ms steps until the present step has shown that many frames of the switch.
@@ -464,6 +493,7 @@ void ShutdownGraphics() {
   vorlix_displaySurface = nullptr;
   Vorlix__Texture::deleteTexture(vorlix_screenTexture);
   vorlix_screenTexture = nullptr;
+  std::vector<uint16_t>().swap(gUploadedSD);
   Vorlix__Texture::deleteTexture(vorlix_screenTextureHD);
   vorlix_screenTextureHD = nullptr;
   delete vorlix_renderer;
@@ -529,21 +559,27 @@ void vorlix_presentFrame() {
   const SDL_Rect dstScreen = vorlix_pictureRect(g);
   Vorlix__Texture* picture = gHDMode == 0 ? vorlix_screenTexture : vorlix_screenTextureHD;
   // The picture lies on black: the bars, when there are any, and under it, where a blended picture mixes
-  // with it. An unblended picture over the whole window leaves nothing of a clear to be seen.
-  if (g.letterboxTop != 0 || picture->getBlendMode() != SDL_BLENDMODE_NONE) {
+  // with it. The picture is drawn as it shows over black (copyOverBlack) in one pass that writes each of
+  // its pixels: a clear under it would be overwritten unseen, and blending it would read the window back.
+  const SDL_BlendMode blend = picture->getBlendMode();
+  const bool overBlack = blend == SDL_BLENDMODE_NONE || blend == SDL_BLENDMODE_BLEND;
+  if (g.letterboxTop != 0 || !overBlack) {
     VORLIX_ASSERT_TEXT(renderer->setDrawColor(0, 0, 0, 255) == 0,
                        "SDL_SetRenderDrawColor(vorlix_renderer, 0, 0, 0, 255) == 0");
     VORLIX_ASSERT_TEXT(renderer->clear() == 0, "SDL_RenderClear(vorlix_renderer) == 0");
   }
+  Vorlix__RenderTexture* const shown = picture->getSDLTexture();
   if (gHDMode == 0) {
-    vorlix_screenTexture->update(nullptr, vorlix_displaySurface->pixels, vorlix_displaySurface->pitch);
+    UploadDisplaySurface();
     VORLIX_ASSERT_TEXT(
-        renderer->copy(picture->getSDLTexture(), nullptr, &dstScreen) == 0,
+        (overBlack ? renderer->copyOverBlack(shown, nullptr, &dstScreen)
+                   : renderer->copy(shown, nullptr, &dstScreen)) == 0,
         "SDL_RenderCopy(vorlix_renderer, vorlix_screenTexture->getSDLTexture(), NULL, &dstScreen) == 0");
     if (vorlix_videoTexture && gOverlayShown) DrawVideoOverlaySD(g);
   } else {
     VORLIX_ASSERT_TEXT(
-        renderer->copy(picture->getSDLTexture(), nullptr, &dstScreen) == 0,
+        (overBlack ? renderer->copyOverBlack(shown, nullptr, &dstScreen)
+                   : renderer->copy(shown, nullptr, &dstScreen)) == 0,
         "SDL_RenderCopy(vorlix_renderer, vorlix_screenTextureHD->getSDLTexture(), NULL, &dstScreen) == 0");
     if (gOverlay.fill && vorlix_videoTexture && gOverlayShown) DrawVideoOverlayHD(g);
     SDL_Rect source, destination;
@@ -595,6 +631,7 @@ void vorlix_switchHDSD(bool hd, bool fromUI) {
     vorlix_screenTexture = vorlix_createTexture(SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STATIC,
                                                 enlargedWidth, ORIGINAL_SCREEN_HEIGHT, "sdlScreenTexture");
     VORLIX_ASSERT(vorlix_screenTexture != NULL);
+    gUploadedSD.clear();
     vorlix_unlockRenderer();
   }
   gRequestedMode = hd;

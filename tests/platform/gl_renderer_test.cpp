@@ -5,6 +5,8 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -384,6 +386,98 @@ TEST_F(Renderer, ACopyKeepsAlphaAndRefusesWhatItCannotCopy) {
   EXPECT_NE(r->copyRect(from, to, {-1, 0, 2, 2}), 0);
   EXPECT_NE(r->copyRect(from, nullptr, {0, 0, 1, 1}), 0);
   for (Vorlix__RenderTexture* t : {from, to, other, plain, small}) r->destroyTexture(t);
+}
+
+// The present draws its picture over black in one unblended pass instead of a clear and a blended copy.
+// Pictures and targets of either channel order, copied as they are, scaled up and down, with and without
+// modulation: an opaque picture leaves the same bytes; where the picture is partly transparent (every
+// alpha, the edges of rounding among them), the same colour within the blend's own rounding (one step),
+// opaque. Outside the destination the target keeps what it had.
+TEST_F(Renderer, ACopyOverBlackLeavesWhatABlendedCopyOverAClearedTargetLeaves) {
+  std::mt19937 random(47);
+  constexpr int kW = 29, kH = 17;
+  std::vector<uint32_t> opaque(kW * kH), mixed(kW * kH);
+  const uint32_t edges[] = {0x00, 0x01, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
+  for (size_t i = 0; i < opaque.size(); ++i) {
+    opaque[i] = 0xFF000000u | (random() & 0xFFFFFF);
+    const uint32_t alpha = i < 7 * 9 ? edges[i % 7] : random() & 0xFF;
+    mixed[i] = alpha << 24 | (random() & 0xFFFFFF);
+  }
+  const SDL_Rect destinations[] = {{0, 0, kW, kH}, {3, 5, kW * 2 - 3, kH * 2 - 5}, {1, 2, kW / 2, kH / 2}};
+  for (uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+    for (uint32_t targetFormat : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+      Vorlix__RenderTexture* source = r->createTexture(format, SDL_TEXTUREACCESS_STATIC, kW, kH);
+      Vorlix__RenderTexture* blended =
+          r->createTexture(targetFormat, SDL_TEXTUREACCESS_TARGET, kW * 2, kH * 2);
+      Vorlix__RenderTexture* once = r->createTexture(targetFormat, SDL_TEXTUREACCESS_TARGET, kW * 2, kH * 2);
+      ASSERT_TRUE(source && blended && once);
+      for (const std::vector<uint32_t>* picture : {&opaque, &mixed}) {
+        std::vector<uint32_t> stored(kW * kH);
+        ASSERT_EQ(SDL_ConvertPixels(kW, kH, SDL_PIXELFORMAT_ARGB8888, picture->data(), kW * 4, format,
+                                    stored.data(), kW * 4),
+                  0);
+        ASSERT_EQ(r->updateTexture(source, nullptr, stored.data(), kW * 4), 0);
+        for (bool modulated : {false, true}) {
+          for (const SDL_Rect& dst : destinations) {
+            const uint8_t mod = modulated ? 0xB0 : 0xFF;
+            r->setTextureColorMod(source, mod, 0xFF, mod / 2);
+            r->setTextureAlphaMod(source, mod);
+            r->setTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+            r->setRenderTarget(blended);
+            r->setDrawColor(0, 0, 0, 255);
+            r->clear();
+            ASSERT_EQ(r->copy(source, nullptr, &dst), 0) << SDL_GetError();
+            r->setRenderTarget(once);
+            r->setDrawColor(0x11, 0x22, 0x33, 0x44);
+            r->clear();
+            ASSERT_EQ(r->copyOverBlack(source, nullptr, &dst), 0) << SDL_GetError();
+            const std::vector<uint32_t> expected = ReadAll(blended), got = ReadAll(once);
+            const bool exact = picture == &opaque && !modulated;
+            for (int y = 0; y < kH * 2; ++y) {
+              for (int x = 0; x < kW * 2; ++x) {
+                const size_t i = static_cast<size_t>(y) * kW * 2 + x;
+                const bool inside = x >= dst.x && x < dst.x + dst.w && y >= dst.y && y < dst.y + dst.h;
+                int worst = 0;
+                for (int shift : {0, 8, 16, 24}) {
+                  const int a = static_cast<int>(got[i] >> shift & 0xFF);
+                  const int b = static_cast<int>((inside ? expected[i] : 0x44112233u) >> shift & 0xFF);
+                  worst = std::max(worst, std::abs(a - b));
+                }
+                ASSERT_LE(worst, exact || !inside ? 0 : 1)
+                    << std::hex << got[i] << " against " << expected[i] << std::dec << " at " << x << "," << y
+                    << " of " << dst.w << "x" << dst.h << (exact ? " opaque" : " partly transparent")
+                    << (modulated ? " modulated" : "") << ", " << SDL_GetPixelFormatName(format) << " onto "
+                    << SDL_GetPixelFormatName(targetFormat);
+                if (inside) {
+                  ASSERT_EQ(got[i] >> 24, 0xFFu) << "opaque at " << x << "," << y;
+                }
+              }
+            }
+          }
+        }
+        // Unblended, it is the plain copy, alpha and all.
+        r->setTextureColorMod(source, 0xFF, 0xFF, 0xFF);
+        r->setTextureAlphaMod(source, 0xFF);
+        r->setTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        r->setDrawColor(0x11, 0x22, 0x33, 0x44);
+        r->setRenderTarget(blended);
+        r->clear();
+        ASSERT_EQ(r->copy(source, nullptr, &destinations[1]), 0);
+        r->setRenderTarget(once);
+        r->clear();
+        ASSERT_EQ(r->copyOverBlack(source, nullptr, &destinations[1]), 0);
+        ASSERT_EQ(ReadAll(once), ReadAll(blended)) << "unblended";
+      }
+      // Other blend modes mix otherwise with black: not a copy over black.
+      r->setTextureBlendMode(source, SDL_BLENDMODE_ADD);
+      EXPECT_NE(r->copyOverBlack(source, nullptr, nullptr), 0);
+      for (Vorlix__RenderTexture* t : {source, blended, once}) r->destroyTexture(t);
+    }
+  }
+  Vorlix__RenderTexture* video = r->createTexture(SDL_PIXELFORMAT_YV12, SDL_TEXTUREACCESS_STREAMING, 8, 8);
+  ASSERT_NE(video, nullptr);
+  EXPECT_NE(r->copyOverBlack(video, nullptr, nullptr), 0) << "a planar texture";
+  r->destroyTexture(video);
 }
 
 TEST_F(Renderer, TheVideoProgramMadeByTheFirstFrameDrawsEveryFrameAlike) {

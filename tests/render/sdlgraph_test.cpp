@@ -200,6 +200,51 @@ TEST_F(ScreenLayer, SdShowsTheSixteenBitPictureAndHdTheBackbufferWithItsCursor) 
   EXPECT_EQ(WindowPixel(105, 205), kGreen) << "SD has no HD cursor";
 }
 
+// An SD present sends the texture only the rows that changed since the last: a band inside the picture,
+// its first and last rows, nothing when nothing changed; and graphics made again after a picture that
+// differs from their first only in a band show that first picture whole.
+TEST_F(ScreenLayer, AnSdPresentShowsEveryChangedRowAndANewScreenWhole) {
+  StartGraphics(800, 600, 2);
+  SwitchModeAtOnce(false);
+  FillScreenSurface({0, 0, 800, 600}, kGreen565);
+  UpdateScreenRect({0, 0, 800, 600});
+  PresentNow();
+  EXPECT_EQ(WindowPixel(400, 300), kGreen);
+  FillScreenSurface({300, 250, 10, 10}, kRed565);
+  UpdateScreenRect({300, 250, 310, 260});
+  PresentNow();
+  EXPECT_EQ(WindowPixel(305, 250), kRed);
+  EXPECT_EQ(WindowPixel(305, 259), kRed);
+  EXPECT_EQ(WindowPixel(305, 249), kGreen);
+  EXPECT_EQ(WindowPixel(305, 260), kGreen);
+  EXPECT_EQ(WindowPixel(315, 255), kGreen);
+  PresentNow();
+  EXPECT_EQ(WindowPixel(305, 255), kRed) << "an unchanged picture stays";
+  FillScreenSurface({0, 0, 800, 1}, kBlue565);
+  FillScreenSurface({790, 599, 10, 1}, kBlue565);
+  UpdateScreenRect({0, 0, 800, 600});
+  PresentNow();
+  EXPECT_EQ(WindowPixel(10, 0), kBlue) << "the first row";
+  EXPECT_EQ(WindowPixel(795, 599), kBlue) << "the last row";
+  EXPECT_EQ(WindowPixel(305, 255), kRed);
+  EXPECT_EQ(WindowPixel(10, 1), kGreen);
+  // The last picture differs from the next screen's only in the band.
+  FillScreenSurface({0, 0, 800, 600}, kGreen565);
+  FillScreenSurface({300, 250, 10, 10}, kRed565);
+  UpdateScreenRect({0, 0, 800, 600});
+  PresentNow();
+
+  ShutdownGraphics();
+  vorlix_resetGraphicsForTests();
+  StartGraphics(800, 600, 2);
+  SwitchModeAtOnce(false);
+  FillScreenSurface({0, 0, 800, 600}, kGreen565);
+  UpdateScreenRect({0, 0, 800, 600});
+  PresentNow();
+  for (int y : {0, 255, 300, 599})
+    EXPECT_EQ(WindowPixel(305, y), kGreen) << "row " << y << " of the new screen";
+}
+
 TEST_F(ScreenLayer, PresentsOnlyWhenSomethingChangedAndNeverAfterTheStop) {
   StartGraphics(800, 600, 2);
   vorlix_presentFrame();
