@@ -39,6 +39,7 @@
 #include "shell/eventmessage.h"
 #include "shell/inputmgr.h"
 #include "shell/kblinux.h"
+#include "shell/keycodes.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
@@ -66,8 +67,6 @@ int HeroesMoved(const type_game& game, int player, const std::array<uint32_t, HE
   return moved;
 }
 
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeyReturn = 13;
 constexpr int32_t kCtrlFlags = 4 | 8;
 constexpr int kRadarHelpText = 55;
 constexpr int kEndTurnReminderText = 56;

@@ -11,21 +11,20 @@
 #include "screens/heroscreens.h"
 #include "shell/border.h"
 #include "shell/button.h"
+#include "shell/dialoghooks.h"
+#include "shell/keycodes.h"
 #include "shell/maindriver.h"
 #include "shell/manager.h"
 #include "shell/mousemgr.h"
+#include "shell/normaldialog.h"
+#include "shell/preferences.h"
 #include "shell/textwidget.h"
 #include "shell/winmgr.h"
-#include "shell/normaldialog.h"
-#include "shell/dialoghooks.h"
-#include "shell/preferences.h"
 
 int32_t TAdventureOptionsWindow::lastWidgetUnderMouse = -1;
 
 namespace {
 
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 // The plain pointer: frame 0 of cursor set 0.
 constexpr int32_t kPointerSet = 0;
 // Around a pop-up of the map: the ambient loops trimmed to this budget, the pointer of the adventure set.

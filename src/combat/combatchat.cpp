@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "net/netsession.h"
+#include "shell/keycodes.h"
 #include "shell/manager.h"
 #include "shell/vorlix.h"
 #include "shell/widget.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kKeyEscape = 27;
 constexpr int kSideFalls = 1;
 constexpr int kOtherSideFalls = 2;
 constexpr int kHeroSpells = 3;

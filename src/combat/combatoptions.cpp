@@ -11,6 +11,7 @@
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/iconwidget.h"
+#include "shell/keycodes.h"
 #include "shell/maindriver.h"
 #include "shell/manager.h"
 #include "shell/mousemgr.h"
@@ -24,8 +25,6 @@ TCombatOptionsWindow* gpCombatOptionsWindow = nullptr;
 
 namespace {
 
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kPointerSet = 0;
 constexpr int32_t kPopupMode = 4;
 constexpr int16_t kLabel = -1;
@@ -123,7 +122,7 @@ TCombatOptionsWindow::TCombatOptionsWindow()
   background->SetPlayerColour(gpGame ? gpGame->GetLocalPlayer() : 0);
   widgets.push_back(background);
   widgets.push_back(new button(246, 359, 100, 48, I16(COMBAT_OPT_DEFAULTS), "codefaul.def", 1, 0, 0, 0));
-  auto* close = new button(357, 359, 100, 48, I16(COMBAT_OPT_CLOSE), "soretrn.def", 1, 0, 0, kKeyEnter);
+  auto* close = new button(357, 359, 100, 48, I16(COMBAT_OPT_CLOSE), "soretrn.def", 1, 0, 0, kKeyReturn);
   // Escape leaves the window as every other window of the game is left: the changes made stay made.
   close->hotKeys.push_back(kKeyEscape);
   widgets.push_back(close);

@@ -11,13 +11,14 @@
 #include "game/hero.h"
 #include "game/herotables.h"
 #include "platform/ticks.h"
+#include "render/sdlgraph.h"
 #include "render/soundmgr_linux.h"
 #include "render/videomgr_linux.h"
-#include "render/sdlgraph.h"
 #include "shell/autopilot.h"
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/iconwidget.h"
+#include "shell/keycodes.h"
 #include "shell/maindriver.h"
 #include "shell/manager.h"
 #include "shell/textwidget.h"
@@ -31,8 +32,6 @@ TCombatResultsWindow* gpCombatResultsWindow = nullptr;
 
 namespace {
 
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int16_t kLabelId = 200;
 constexpr int32_t kAttackerRowY = 343;
 constexpr int32_t kDefenderRowY = 440;
@@ -200,7 +199,7 @@ TCombatResultsWindow::TCombatResultsWindow(type_hero* attackerHero, type_hero* d
   AddCasualtyRow(0, kAttackerRowY);
   AddCasualtyRow(1, kDefenderRowY);
   widgets.push_back(new bitmapBorder(384, 506, 66, 32, kLabelId, "Box64x30.pcx"));
-  auto* ok = new button(385, 507, 64, 30, I16(COMBAT_RESULTS_OK), "iOkay.def", 0, 1, 0, kKeyEnter);
+  auto* ok = new button(385, 507, 64, 30, I16(COMBAT_RESULTS_OK), "iOkay.def", 0, 1, 0, kKeyReturn);
   ok->hotKeys.push_back(kKeyEscape);
   widgets.push_back(ok);
   LinkWidgets();

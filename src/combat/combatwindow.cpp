@@ -16,13 +16,14 @@
 #include "game/texttables.h"
 #include "net/chatlog.h"
 #include "platform/ticks.h"
+#include "render/bitmap16.h"
 #include "render/font.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
-#include "render/bitmap16.h"
 #include "shell/autopilot.h"
 #include "shell/border.h"
 #include "shell/button.h"
+#include "shell/keycodes.h"
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
 #include "shell/sideareas.h"
@@ -37,7 +38,6 @@ namespace {
 constexpr int32_t kKeyUp = 0x40000052;
 constexpr int32_t kKeyDown = 0x40000051;
 constexpr int32_t kKeySpace = 32;
-constexpr int32_t kKeyEnter = 13;
 constexpr int32_t kWindowLevel = 0;
 
 int16_t I16(int32_t v) {
@@ -224,7 +224,7 @@ int TCombatControlSubWindow::OnLogDown(EventMessage& msg) {
 TCombatPlacementSubWindow::TCombatPlacementSubWindow(heroWindow* parentWindow, int32_t playerColour)
     : type_combat_sub_window(parentWindow, "CoPlacbr.pcx", playerColour) {
   Add(new button(213, 4, 198, 36, I16(COMBAT_ID_NEXT_PLACEMENT), "ICM011.def", 0, 1, 0, kKeySpace));
-  Add(new button(419, 4, 198, 36, I16(COMBAT_ID_END_TACTICS), "ICM012.def", 0, 1, 0, kKeyEnter));
+  Add(new button(419, 4, 198, 36, I16(COMBAT_ID_END_TACTICS), "ICM012.def", 0, 1, 0, kKeyReturn));
 }
 
 void TCombatPlacementSubWindow::DisableButtons() {

@@ -30,6 +30,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/loadingbar.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
@@ -55,7 +56,6 @@ constexpr int16_t kNameId = 101, kDescriptionId = 102, kScenarioNameId = 103, kS
 constexpr int16_t kMapSizeId = 129;
 constexpr int16_t kFirstAllyId = 113, kFirstEnemyId = 121;
 constexpr int16_t kBonusLabelId = 232;
-constexpr int32_t kKeyReturn = 13, kKeyEscape = 27;
 constexpr int kBonusFrameColour = 45;
 constexpr int32_t kNeutralBonusHeroes[2] = {117, 123};
 constexpr int kGeneralScenarioLabel = 497, kGeneralCampaignLabel = 39, kGeneralAllies = 391,

@@ -21,6 +21,7 @@
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
+#include "shell/keycodes.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/preferences.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kVideoY = 92;
 constexpr int32_t kIntroX = 80;
 constexpr int32_t kIntroY = 187;

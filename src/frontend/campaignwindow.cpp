@@ -13,6 +13,7 @@
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/maindriver.h"
 #include "shell/textwidget.h"
 #include "shell/winmgr.h"
@@ -40,7 +41,6 @@ constexpr int16_t kFirstTextId = 101;
 constexpr int16_t kFirstCheckId = 115;
 constexpr int32_t kPictureWidth = 200, kPictureHeight = 116;
 constexpr int kFirstDescriptionRow = 467;
-constexpr int32_t kKeyEscape = 27;
 // The finished campaigns' marks are made in this order.
 constexpr int kCheckOrder[7] = {0, 1, 3, 4, 5, 2, 6};
 

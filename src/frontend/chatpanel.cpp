@@ -14,13 +14,14 @@
 #include "render/font.h"
 #include "shell/border.h"
 #include "shell/button.h"
+#include "shell/keycodes.h"
 #include "shell/winmgr.h"
 
 namespace {
 
 constexpr int16_t kAreaX = 417, kAreaY = 108, kAreaWidth = 313, kAreaHeight = 149;
 constexpr int32_t kAreaColour = 13, kNamesColour = 4;
-constexpr int32_t kKeyEscape = 27, kKeyTab = 9;
+constexpr int32_t kKeyTab = 9;
 constexpr int32_t kKeyUp = 1073741906, kKeyDown = 1073741905, kKeyPageUp = 1073741899,
                   kKeyPageDown = 1073741902;
 constexpr int32_t kChatLineLimit = 127;

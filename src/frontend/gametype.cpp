@@ -1,7 +1,7 @@
 #include "frontend/gametype.h"
 
-#include "frontend/mainmenu.h"
 #include "frontend/frontmenus.h"
+#include "frontend/mainmenu.h"
 #include "game/texttables.h"
 #include "net/Vorlix_SteamMultiplayer/Vorlix_SteamWrapper.h"
 #include "render/sdlgraph.h"
@@ -9,6 +9,7 @@
 #include "render/vorlix_texture.h"
 #include "shell/border.h"
 #include "shell/button.h"
+#include "shell/keycodes.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/winmgr.h"
@@ -18,7 +19,6 @@ int32_t gGameTypeLastHover = -1;
 
 namespace {
 
-constexpr int32_t kKeyEscape = 27;
 constexpr int16_t kTitleId = 105;
 constexpr int kFirstHelpRow = 10;
 

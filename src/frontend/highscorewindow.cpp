@@ -28,6 +28,7 @@
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
+#include "shell/keycodes.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/sideareas.h"
@@ -39,8 +40,6 @@ THighScoreWindow* gHighScoreWindow = nullptr;
 
 namespace {
 
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kResultOk = 30722;
 constexpr int kResetQuestion = 667;
 constexpr int kNamePrompt = 97;

@@ -13,6 +13,7 @@
 #include "shell/autopilot.h"
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
+#include "shell/keycodes.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/startupphases.h"
@@ -28,7 +29,6 @@ constexpr int32_t kFirstId = 101;
 constexpr int32_t kQuitId = 105;
 constexpr int kFirstHelpRow = 3;
 constexpr int kQuitQuestionText = 70;
-constexpr int32_t kKeyEscape = 27;
 
 struct MenuButton {
   int16_t id;

@@ -31,6 +31,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
 #include "shell/inputmgr.h"
+#include "shell/keycodes.h"
 #include "shell/manager.h"
 #include "shell/normaldialog.h"
 #include "shell/slider.h"
@@ -48,7 +49,7 @@ namespace {
 // General texts: a save that cannot be made ("%s"), the question before a save is overwritten ("%s"),
 // the "or" between a special victory and the standard one.
 constexpr int kTextCannotSave = 10, kTextOverwrite = 494, kTextOr = 5;
-constexpr int32_t kKeyReturn = 13, kKeyEscape = 27, kKeyTab = 9, kKeyDelete = 127, kKeyBackspace = 8;
+constexpr int32_t kKeyTab = 9, kKeyDelete = 127, kKeyBackspace = 8;
 constexpr int32_t kKeyUp = 1073741906, kKeyDown = 1073741905, kKeyPageUp = 1073741899,
                   kKeyPageDown = 1073741902;
 // The name of a save before any was made: the entry's text that keeps the list's selection.

@@ -15,6 +15,7 @@
 #include "render/font.h"
 #include "render/resourcemanager.h"
 #include "shell/button.h"
+#include "shell/keycodes.h"
 #include "shell/preferences.h"
 #include "shell/textwidget.h"
 #include "shell/winmgr.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr const char kColourLetters[9] = "rbygopts";
 constexpr int kFirstTownName = 23;
-constexpr int32_t kKeyReturn = 13, kKeyTab = 9;
+constexpr int32_t kKeyTab = 9;
 // The pictures of a random town, of a random hero the player may choose, and of a slot without a hero.
 constexpr const char* kRandomTownPicture = "hpsrand0.pcx";
 constexpr const char* kRandomHeroPicture = "hpsrand1.pcx";

@@ -15,6 +15,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/maindriver.h"
 #include "shell/normaldialog.h"
 #include "shell/preferences.h"
@@ -27,7 +28,6 @@ TSystemOptionsWindow* gSystemOptionsWindow = nullptr;
 namespace {
 
 constexpr int32_t kWidth = 481, kHeight = 487, kTop = 56;
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kHeadingColour = 7;
 constexpr int kTitleText = 569;
 constexpr int kHeadingTexts[6] = {570, 571, 572, 21, 395, 396};

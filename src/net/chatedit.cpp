@@ -5,21 +5,20 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_reader.h"
 #include "game/game.h"
+#include "net/chatlog.h"
 #include "net/netmsg.h"
 #include "net/netsession.h"
 #include "net/remotesession.h"
-#include "base/byte_reader.h"
-#include "net/chatlog.h"
 #include "platform/ticks.h"
 #include "shell/herowindow.h"
+#include "shell/keycodes.h"
 #include "shell/manager.h"
 #include "shell/vorlix.h"
 
 namespace {
 
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 }  // namespace
 
 int CChatEdit::HandleKey(EventMessage& msg) {

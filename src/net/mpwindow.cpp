@@ -35,6 +35,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/preferences.h"
 #include "shell/slider.h"
 #include "shell/textwidget.h"
@@ -48,8 +49,6 @@ namespace {
 
 constexpr int32_t kResultOk = 30722;
 constexpr int32_t kKeyTab = 9;
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeyDown = 0x40000051;
 constexpr int32_t kKeyUp = 0x40000052;
 constexpr int32_t kSelectedColour = 5;

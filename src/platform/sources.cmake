@@ -1,10 +1,12 @@
-list(APPEND ARDENT_SOURCES
+ardent_unit(ARDENT_SOURCES platform_1
   ${CMAKE_CURRENT_LIST_DIR}/crash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/documents.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gl_renderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/messagebox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ticks.cpp
+)
+list(APPEND ARDENT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/gl_renderer.cpp
 )
 
 # The embedded resources: the shader sources become a generated C++ table (platform/resources.h).

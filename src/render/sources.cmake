@@ -1,4 +1,4 @@
-list(APPEND ARDENT_SOURCES
+ardent_unit(ARDENT_SOURCES render_1
   ${CMAKE_CURRENT_LIST_DIR}/PakManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap16.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imageprefetch.cpp
@@ -7,6 +7,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/texeltexture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlgraph_lock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/renderhooks.cpp
+)
+ardent_unit(ARDENT_SOURCES render_2
   ${CMAKE_CURRENT_LIST_DIR}/basemanager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/soundmgr_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lodfile.cpp
@@ -15,6 +17,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/resource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resourcemanager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample.cpp
+)
+ardent_unit(ARDENT_SOURCES render_3
   ${CMAKE_CURRENT_LIST_DIR}/sndarchive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textresource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_namesets.cpp
@@ -23,6 +27,8 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_shader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_texture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_spritesheet.cpp
+)
+ardent_unit(ARDENT_SOURCES render_4
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_hdassets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_batch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_batch_order.cpp
@@ -31,9 +37,9 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_png.cpp
   ${CMAKE_CURRENT_LIST_DIR}/theoraplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vorlix_theoraplayer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/videomgr_linux.cpp
 )
-list(APPEND ARDENT_SOURCES
+ardent_unit(ARDENT_SOURCES render_5
+  ${CMAKE_CURRENT_LIST_DIR}/videomgr_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmaphd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap24.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmap816.cpp
@@ -41,5 +47,7 @@ list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/csprite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cspriteframe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cspriteframe_sd.cpp
+)
+list(APPEND ARDENT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/coloureffect.cpp
 )

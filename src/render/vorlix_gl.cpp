@@ -69,3 +69,5 @@ bool vorlix_loadGLFunctions() {
   glFunctions.loaded = true;
   return true;
 }
+
+#undef LOAD

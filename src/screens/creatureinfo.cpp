@@ -28,6 +28,7 @@
 #include "shell/dialogbox.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
@@ -48,8 +49,6 @@ constexpr const char* kCountFont = "Verd10B.fnt";
 constexpr int32_t kTextColour = 1;
 constexpr int32_t kTitleColour = 7;
 constexpr int32_t kCountColour = 4;
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeyUpgrade = 'u';
 constexpr int32_t kKeyDismiss = 'd';
 // The animation's step, and the plain pointer the window shows.

@@ -34,6 +34,7 @@
 #include "shell/iconwidget.h"
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
 #include "shell/textwidget.h"
@@ -52,7 +53,6 @@ constexpr const char* kSmallFont = "smalfont.fnt";
 constexpr int32_t kDialogTextKey = 6;
 constexpr int32_t kTextColour = 1;
 constexpr int32_t kTitleColour = 7;
-constexpr int32_t kKeyReturn = 13;
 constexpr int32_t kKeyLeft = 0x40000050;
 constexpr int32_t kKeyRight = 0x4000004F;
 constexpr int32_t kKeyLeftShift = 0x400000E1;

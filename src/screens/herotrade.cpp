@@ -38,6 +38,7 @@
 #include "shell/eventmessage.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
 #include "shell/textwidget.h"
@@ -55,7 +56,6 @@ constexpr const char* kSmallFont = "smalfont.fnt";
 constexpr int32_t kTextColour = 1;
 constexpr int32_t kChatLogColour = 13;
 constexpr int32_t kChatLineColour = 4;
-constexpr int32_t kKeyReturn = 13;
 constexpr int32_t kPointerSet = 0;
 constexpr int32_t kAdventureCursorSet = 1;
 constexpr int32_t kArtifactCursorSet = 4;

@@ -29,6 +29,7 @@
 #include "shell/button.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
 #include "shell/sideareas.h"
@@ -53,7 +54,6 @@ constexpr int32_t kWindowWidth = 800;
 constexpr int32_t kWindowHeight = 600;
 constexpr int32_t kRowHeight = 116;
 constexpr int16_t kDialogTextKey = 9;
-constexpr int32_t kKeyReturn = 13;
 constexpr int kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2;
 constexpr int kExperienceInThousands = 10000;
 constexpr int kMaxShownSkillSlots = 8;

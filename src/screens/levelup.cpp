@@ -22,6 +22,7 @@
 #include "shell/button.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
@@ -37,8 +38,6 @@ constexpr const char* kMediumFont = "medfont.fnt";
 constexpr const char* kSmallFont = "smalfont.fnt";
 constexpr int32_t kTextColour = 1;
 constexpr int32_t kCentredBothWays = 5;
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeyOne = 49;
 constexpr int32_t kKeyTwo = 50;
 constexpr int32_t kMapCursorSet = 1;

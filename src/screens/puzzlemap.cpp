@@ -23,6 +23,7 @@
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/textwidget.h"
@@ -104,8 +105,6 @@ constexpr int kCell = 32;
 constexpr int kViewLeft = 8;
 constexpr int kViewTop = 8;
 constexpr int kTitleText = 464;
-constexpr int kKeyReturn = 13;
-constexpr int kKeyEscape = 27;
 // The view's centre cell, where a match's result lies.
 constexpr int kCentreColumn = 9;
 constexpr int kCentreRow = 8;

@@ -17,6 +17,7 @@
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
 #include "shell/slider.h"
@@ -33,7 +34,6 @@ constexpr int32_t kFirstRowY = 122;
 constexpr int32_t kRowWidth = 285;
 constexpr int32_t kRowHeight = 20;
 constexpr int32_t kRowColour = 1;
-constexpr int32_t kKeyReturn = 13;
 // The plain pointer: frame 0 of cursor set 0.
 constexpr int32_t kPointerSet = 0;
 

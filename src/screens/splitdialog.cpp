@@ -16,6 +16,7 @@
 #include "shell/button.h"
 #include "shell/dialogbox.h"
 #include "shell/iconwidget.h"
+#include "shell/keycodes.h"
 #include "shell/normaldialog.h"
 #include "shell/slider.h"
 #include "shell/textentry.h"
@@ -26,8 +27,6 @@ TSplitWindow* gpSplitWindow = nullptr;
 
 namespace {
 
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kEntryColour = 4;
 constexpr int32_t kTitleColour = 7;
 constexpr int32_t kStatusColour = 1;

@@ -36,6 +36,7 @@
 #include "shell/inputmgr.h"
 #include "shell/kb.h"
 #include "shell/kblinux.h"
+#include "shell/keycodes.h"
 #include "shell/mousemgr.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
@@ -69,8 +70,6 @@ constexpr int kFirstLabelText = 613;
 constexpr int kMineHeadingText = 618;
 constexpr int kResourceHeadingText = 619;
 constexpr int kFirstKindText = 620;
-constexpr int kKeyReturn = 13;
-constexpr int kKeyEscape = 27;
 // The object kinds the legend knows.
 constexpr int32_t kKindArtifact = 5, kKindHero = 34, kKindRandomHero = 70, kKindMine = 53, kKindResource = 79,
                   kKindRandomResource = 76, kKindTown = 98, kKindRandomTown = 77;

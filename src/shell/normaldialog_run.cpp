@@ -18,6 +18,7 @@
 #include "shell/herowindow.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/manager.h"
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
@@ -34,7 +35,6 @@ NormalDialogHooks gNormalDialogHooks{};
 namespace {
 
 enum : int32_t { ID_CANCEL = DIALOG_RESULT_CANCEL, ID_YES = DIALOG_RESULT_YES, ID_NO = DIALOG_RESULT_NO };
-constexpr int32_t kKeyEnter = 13, kKeyEscape = 27;
 constexpr const char* kButtonBorder = "Box64x30.pcx";
 constexpr const char* kOkSprite = "iOkay.def";
 constexpr const char* kCancelSprite = "iCancel.def";
@@ -112,9 +112,9 @@ void AddButton(TDialogBox& box, int32_t id, ButtonPlace place, bool disabled) {
   box.Own(new (std::nothrow) bitmapBorder(static_cast<int16_t>(bx), static_cast<int16_t>(by), kBorderWidth,
                                           kBorderHeight, static_cast<int16_t>(id + DIALOG_BUTTON_BORDER_OFFSET),
                                           kButtonBorder));
-  auto* b = new (std::nothrow) button(static_cast<int16_t>(bx + 1), static_cast<int16_t>(by + 1), kButtonWidth,
-                                      kButtonHeight, static_cast<int16_t>(id), ok ? kOkSprite : kCancelSprite, 0, 1,
-                                      0, ok ? kKeyEnter : kKeyEscape);
+  auto* b = new (std::nothrow)
+      button(static_cast<int16_t>(bx + 1), static_cast<int16_t>(by + 1), kButtonWidth, kButtonHeight,
+             static_cast<int16_t>(id), ok ? kOkSprite : kCancelSprite, 0, 1, 0, ok ? kKeyReturn : kKeyEscape);
   if (b && disabled) b->flags |= WIDGET_DISABLED;
   box.Own(b);
 }

@@ -8,11 +8,12 @@
 #include "render/resourcemanager.h"
 #include "shell/herowindow.h"
 #include "shell/inputmgr.h"
+#include "shell/keycodes.h"
 #include "shell/manager.h"
 
 namespace {
 
-constexpr int32_t kKeyTab = 9, kKeyEnter = 13, kKeyEscape = 27;
+constexpr int32_t kKeyTab = 9;
 
 // The keypad's scan codes 71..82 and the digits they type (0: not a digit key).
 constexpr char kKeypadScanDigits[12] = {'7', '8', '9', 0, '4', '5', '6', 0, '1', '2', '3', '0'};
@@ -112,7 +113,7 @@ void textEntryWidget::SetActive(bool on) {
 }
 
 bool textEntryWidget::IsCommitKey(const EventMessage& msg) {
-  return msg.subtype == kKeyTab || msg.subtype == kKeyEnter || msg.subtype == kKeyEscape;
+  return msg.subtype == kKeyTab || msg.subtype == kKeyReturn || msg.subtype == kKeyEscape;
 }
 
 void textEntryWidget::SetVisible(bool on) {

@@ -20,6 +20,7 @@
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
 #include "shell/slider.h"
@@ -40,8 +41,6 @@ constexpr int32_t kCentred = FONT_CENTRE | FONT_MIDDLE;
 constexpr int32_t kMarkFrame = 127;
 constexpr int32_t kSelectionFrame = 1;
 constexpr int32_t kArtifactCursorSet = 4;
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int kWarMachineArtifact = 3;
 constexpr int kLogMask = 2;
 // General texts.

@@ -14,6 +14,7 @@
 #include "shell/button.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kTextColour = 1;
 constexpr int32_t kTitleColour = 7;
 constexpr int kTitleText = 596;

@@ -20,6 +20,7 @@
 #include "shell/button.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/normaldialog.h"
 #include "shell/textwidget.h"
 #include "shell/winmgr.h"
@@ -39,8 +40,6 @@ constexpr int kFaction5 = 5;
 constexpr int kOuterDwellingBuilding = 22;
 constexpr int kSevenPanelX = 196;
 constexpr int kSevenPanelY = 399;
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int kCastleInfoLeave = 6;
 constexpr int kHoverRowsPerLabel = 8;
 // The status line's screen rectangle, right of the window's own left edge.

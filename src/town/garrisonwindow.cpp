@@ -19,6 +19,7 @@
 #include "shell/eventmessage.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/mousemgr.h"
 #include "shell/textwidget.h"
 #include "shell/widget.h"
@@ -44,7 +45,6 @@ constexpr int kJoinTitleText = 36;
 constexpr int32_t kTitleColour = 7;
 constexpr int32_t kCountColour = 4;
 constexpr int32_t kKeySplit = 100;
-constexpr int32_t kKeyReturn = 13;
 
 int32_t Offset() {
   return (vorlix_getEnlargedWidth() - 800) / 2;

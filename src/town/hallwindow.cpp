@@ -18,6 +18,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
@@ -118,8 +119,6 @@ const HallSlotCell gHallSlotCells[8][HALL_SLOTS] = {
 
 namespace {
 
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kTextColour = 1;
 constexpr int kTitleText = 593;
 constexpr int kBuiltTodayText = 224;

@@ -18,6 +18,7 @@
 #include "shell/button.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/maindriver.h"
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
@@ -46,8 +47,6 @@ constexpr int kTextFree = 345;
 constexpr int kTextNotUpgradable = 346;
 constexpr int kTextUpgradeAll = 433;
 constexpr int kObjectNameHillFort = 35;
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeyA = 97;
 constexpr int32_t kKeyOne = 49;
 

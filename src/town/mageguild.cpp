@@ -15,6 +15,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/normaldialog.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
@@ -27,7 +28,6 @@ const char* const gMageGuildPictures[8] = {"TPMageCs.pcx", "TPMageRm.pcx", "TPMa
 
 namespace {
 
-constexpr int32_t kKeyReturn = 13;
 constexpr int32_t kTextColour = 1;
 constexpr int kNoGoldForBookText = 214;
 constexpr int kBuyBookText = 215;

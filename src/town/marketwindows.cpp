@@ -19,6 +19,7 @@
 #include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/mousemgr.h"
 #include "shell/slider.h"
 #include "shell/textwidget.h"
@@ -41,8 +42,6 @@ namespace {
 
 constexpr int32_t kShownFlags = WIDGET_MOUSE_SENSITIVE | WIDGET_DRAWN;
 constexpr int32_t kHiddenFlags = WIDGET_NO_HIT_TEST | WIDGET_MOUSE_SENSITIVE | WIDGET_DRAWN;
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 // The towns whose merchants trade artifacts (building 17) and creatures (building 21).
 constexpr int kArtifactMerchants = 17;
 constexpr int kCreatureMarket = 21;

@@ -27,6 +27,7 @@
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/iconwidget.h"
+#include "shell/keycodes.h"
 #include "shell/mousemgr.h"
 #include "shell/normaldialog.h"
 #include "shell/slider.h"
@@ -44,8 +45,6 @@ constexpr const char* kSmallFont = "smalfont.fnt";
 constexpr const char* kBigFont = "bigfont.fnt";
 constexpr int32_t kTextColour = 1;
 constexpr int32_t kTitleColour = 7;
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeyMaximum = 'm';
 constexpr int32_t kLeaveResult = 30720;
 constexpr int32_t kCloseItem = 10;

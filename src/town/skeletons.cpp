@@ -18,6 +18,7 @@
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
@@ -42,8 +43,6 @@ constexpr const char* kSmallFont = "smalfont.fnt";
 constexpr const char* kMediumFont = "medfont.fnt";
 constexpr int32_t kCentred = FONT_CENTRE | FONT_MIDDLE;
 constexpr int32_t kSelectionFrame = 1;
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int kTextLeftLabel = 486;
 constexpr int kTextRightLabel = 487;
 constexpr int kTextLeftHelp = 488;

@@ -18,6 +18,7 @@
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
 #include "shell/winmgr.h"
@@ -37,7 +38,7 @@ constexpr int kHeroLineText = 216;
 constexpr int kRumourText = 217;
 constexpr int kTavernVideo = 6;
 constexpr int32_t kVideoX = 272, kVideoY = 104;
-constexpr int32_t kKeyReturn = 13, kKeyEscape = 27, kKeyThievesGuild = 116;
+constexpr int32_t kKeyThievesGuild = 116;
 constexpr int32_t kWhite = 7, kText = 1;
 constexpr int kSpellBook = 0;
 // Tavern table entries of the status line.

@@ -19,6 +19,7 @@
 #include "shell/button.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/normaldialog.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
@@ -53,7 +54,6 @@ constexpr int kCloseHintText = 601;
 constexpr int kSkillHelpLine = 2;      // Arraytxt lines 2..5, one per primary skill
 constexpr int kPersonalityLine = 164;  // Arraytxt 164 + personality
 constexpr int kPolishLanguage = 5;
-constexpr int32_t kKeyReturn = 13;
 constexpr int32_t kWhite = 7, kText = 1;
 constexpr int32_t kStatusX = 8, kStatusY = 556, kStatusWidth = 736, kStatusHeight = 18;
 constexpr int kPlaceWidth = 66;

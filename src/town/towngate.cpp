@@ -16,6 +16,7 @@
 #include "shell/button.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/slider.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
@@ -37,8 +38,6 @@ constexpr int32_t kRowPitch = 25;
 constexpr int32_t kRowWidth = 262;
 constexpr int32_t kRowHeight = 20;
 constexpr int32_t kBarFirstY = 151;
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyEscape = 27;
 // The town portal spell names the window; its subtitle and the castle-gate form's texts come from tables.
 constexpr int kTownPortalSpell = 9;
 constexpr int kTextPortalSubtitle = 687;
@@ -98,7 +97,7 @@ TTownGateWindow::TTownGateWindow(bool spell)
   widgets.push_back(new (std::nothrow)
                         slider(277, 120, 16, 258, TOWN_GATE_ID_SLIDER, 1, "OvButn2.def", OnSliderChanged));
   widgets.push_back(new (std::nothrow) button(15, 402, 64, 30, static_cast<int16_t>(TOWN_GATE_ID_OK),
-                                              "iOkay.def", 0, 1, 0, kKeyEnter));
+                                              "iOkay.def", 0, 1, 0, kKeyReturn));
   widgets.push_back(new (std::nothrow) button(228, 402, 64, 30, static_cast<int16_t>(TOWN_GATE_ID_CANCEL),
                                               "iCancel.def", 0, 1, 0, kKeyEscape));
   LinkWidgets();

@@ -22,6 +22,7 @@
 #include "shell/button.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/normaldialog.h"
 #include "shell/textwidget.h"
 #include "shell/vorlix.h"
@@ -50,7 +51,6 @@ constexpr int kBoughtCommandText = 31;
 constexpr int kBlacksmithBuilding = 16;
 constexpr int kBoatGroup = 7;
 constexpr int kWood = 0;
-constexpr int32_t kKeyReturn = 13, kKeyEscape = 27;
 constexpr int32_t kWhite = 7, kText = 1;
 constexpr int32_t kWidth = 329, kHeight = 388;
 constexpr int32_t kStatusX = 8, kStatusY = 363, kStatusWidth = 312, kStatusHeight = 17;

@@ -15,6 +15,7 @@
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/kb.h"
+#include "shell/keycodes.h"
 #include "shell/normaldialog.h"
 #include "shell/textwidget.h"
 #include "shell/winmgr.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr const char* kSmallFont = "smalfont.fnt";
 constexpr const char* kMediumFont = "medfont.fnt";
 constexpr int32_t kCentred = FONT_CENTRE | FONT_MIDDLE;
-constexpr int32_t kKeyReturn = 13;
-constexpr int32_t kKeyEscape = 27;
 constexpr int kTextTitle = 603;
 constexpr int kTextIntro = 604;
 constexpr int kTextKnown = 605;

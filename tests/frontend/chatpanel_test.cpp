@@ -1,24 +1,26 @@
 // The lobby's chat panel and the selection screen's entries: the chat's scroll bar, the name columns, the
 // panel shown and hidden by its button in a network game, the lobby line's keys, a list entry found by
 // the start of its name, and the save name's entry keeping the selection only for the default name.
+#include "frontend/chatpanel.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "frontend/chatpanel.h"
 #include "frontend/frontend_fixture.h"
 #include "frontend/lobby.h"
 #include "frontend/selectionwindow.h"
 #include "net/chatlog.h"
 #include "render/eventmessage.h"
 #include "shell/button.h"
+#include "shell/keycodes.h"
 #include "shell/widget.h"
 
 namespace {
 
-constexpr int32_t kKeyEscape = 27, kKeyTab = 9, kKeyPageDown = 1073741902, kKeyLeft = 1073741904;
+constexpr int32_t kKeyTab = 9, kKeyPageDown = 1073741902, kKeyLeft = 1073741904;
 
 EventMessage Key(int32_t key) {
   EventMessage msg{};
