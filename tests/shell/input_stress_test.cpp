@@ -44,7 +44,6 @@ Uint32 ProduceMoves(Uint32 interval, void*) {
 }
 
 TEST(InputRingStress, TimerThreadProducersGameThreadConsumerSeeEveryMessageOnceInOrder) {
-  ASSERT_EQ(SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS), 0);
   ResetShellForTests();
   vorlix_setScreenGeometryForTests({800, 600, 800, 0});
   gShellHooks.mousePosition = [](int32_t* x, int32_t* y) {
@@ -56,6 +55,12 @@ TEST(InputRingStress, TimerThreadProducersGameThreadConsumerSeeEveryMessageOnceI
   inputManager input;
   gpInputManager = &input;
   input.Open(-1);
+  // The timer thread starts with SDL's timers, after the manager is in place: SDL hands a new timer to its
+  // thread through its own atomics, which a race detector cannot see, so a manager set after the thread
+  // started would be a write the thread's first read does not visibly follow.
+  const bool sdlUp = SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
+  if (!sdlUp) gpInputManager = nullptr;
+  ASSERT_TRUE(sdlUp) << SDL_GetError();
 
   // Stops the producers before the ring goes, however the test ends.
   struct Producers {
