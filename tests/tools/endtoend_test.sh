@@ -632,17 +632,18 @@ kingdom_dump() {
 # the sixth (Field) fights red's heroes in the field on day 5, the seventh (Siege) plays to day 6 and the
 # last (Week) on to the second week, each saved where it stops. Each part checks the pictures its run took
 # and the saved games that show its work.
-# Before the week is played the town is made ready for the computer's hero, who comes on day 5 with its
-# own town's garrison and the creatures of a dwelling it built on its first day and beats red's heroes one
-# at a time (a hero at the gate is fought without the town's walls and garrison): the first hired hero gives
+# Before the week is played the town is made ready for the computer's hero, who comes on day 5 with its own
+# town's garrison and the creatures of a dwelling it built on its first day, stronger than any of red's heroes
+# alone (a hero at the gate would be fought without the town's walls and garrison): the first hired hero gives
 # his first stack to the garrison's hero and walks out of the gate (Book), and the second walks out with his
-# one stack, which he may not give (Days), so that the garrison's hero holds the town behind its walls.
-# On day 5 the computer's hero stands a day's ride from the town, and red's three heroes in the field ride
-# out against him one after another in red's own turn (Field), so that the computer's turn that follows
-# brings only the siege (Siege): a computer's turn cannot be saved between its battles, and its field
-# battles and its siege together made the longest part of the run by far. The Siege part checks that the
-# town was besieged and held. The windows' controls are pressed by their ids, the town's buildings and the
-# map's cells by their places on the screen, so that the same script runs in HD and in SD.
+# one stack, which he may not give (Days), so that the garrison's hero holds the town behind its walls. On day
+# 5 the computer's hero stands a day's ride from the town, and red's three heroes in the field ride out
+# against him one after another in red's own turn (Field), so that the computer's turn that follows brings
+# only the siege (Siege): a computer's turn cannot be saved between its battles, and its field battles and its
+# siege together made the longest part of the run by far. The Siege part checks that the town was besieged and
+# held; in the Week part the computer besieges it once more, and red still holds it. The windows' controls are
+# pressed by their ids, the town's buildings and the map's cells by their places on the screen, so that the
+# same script runs in HD and in SD.
 # A picture taken right after a press that opens no window (the tavern's hero chosen) waits first: the
 # idle tick moves the pointer to the mouse at most every 33 ms, and a press handled sooner than that can
 # leave it drawn where the press before it was; the wait's idle ticks bring it to the press's place.
