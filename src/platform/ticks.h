@@ -16,3 +16,17 @@ void vorlix_sleep(uint32_t milliseconds);
 using vorlix_SleepFunction = void (*)(uint32_t milliseconds);
 // Null restores the real sleep.
 void vorlix_setSleepFunction(vorlix_SleepFunction sleep);
+
+// A real clock that runs speed times as fast, for scripted runs only (test tooling, never a player's
+// game): from the call on, the ticks count speed milliseconds for each real one, continuing from the
+// ticks of the moment of the call, and a sleep waits its milliseconds divided by speed of real time,
+// rounded up, so that the ticks have counted at least the milliseconds slept when it returns. Every wait
+// of the game that goes through vorlix_getTicks and vorlix_sleep (animations, fades, the computer's
+// dialogs) is shortened alike; the work between them is not. Speed 1 restores the real clock and sleep
+// (whose ticks lie behind the fast clock's: only at the end of a run); a speed above kMaxClockSpeed is
+// taken as that. Installed as the tick source and the sleep function, so a test's virtual clock replaces
+// it, and set under the same rule as they are.
+constexpr uint32_t kMaxClockSpeed = 16;
+void vorlix_setClockSpeed(uint32_t speed);
+// The speed of the clock in use: 1 unless the fast clock is the tick source.
+uint32_t vorlix_getClockSpeed();

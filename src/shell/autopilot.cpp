@@ -46,7 +46,9 @@ struct Autopilot {
   bool waiting = false;            // the current step has begun and waits
   uint32_t started = 0;            // when the current step began
   uint32_t modalLoopsAtStart = 0;  // the modal loops that had begun to take input when it began
-  uint32_t stageTimeout = kDefaultStageTimeoutMs;
+  uint32_t stageTimeout = kDefaultStageTimeoutMs;  // real milliseconds, as the messages give it
+  uint32_t timeoutTicks = kDefaultStageTimeoutMs;  // the same in the ticks of the clock in use
+  bool fastClock = false;                          // the run asked for the fast clock, which ends with it
   bool stepping = false;
   int32_t mouseX = 400;
   int32_t mouseY = 300;
@@ -254,7 +256,7 @@ bool RunStep(const AutopilotStep& given) {
       vorlix_logMessage(3, "autopilot: stage modal %d\n", gModalDepth);
       return true;
     }
-    if (now - gPilot.started > gPilot.stageTimeout)
+    if (now - gPilot.started > gPilot.timeoutTicks)
       Fail("the stage \"" + step.text + "\" did not come within " + std::to_string(gPilot.stageTimeout) +
            " ms");
     return false;  // AutopilotStage ends it
@@ -264,14 +266,14 @@ bool RunStep(const AutopilotStep& given) {
     int32_t x = 0, y = 0;
     std::string why;
     if (FindPlace(step.place, x, y, why)) return true;
-    if (now - gPilot.started > gPilot.stageTimeout)
+    if (now - gPilot.started > gPilot.timeoutTicks)
       Fail("the place \"" + step.place + "\" did not show within " + std::to_string(gPilot.stageTimeout) +
            " ms: " + why);
     return false;
   }
   if (step.command == "seen") {
     if (TextSeen(step.text)) return true;
-    if (now - gPilot.started > gPilot.stageTimeout)
+    if (now - gPilot.started > gPilot.timeoutTicks)
       Fail("the text \"" + step.text + "\" was not seen within " + std::to_string(gPilot.stageTimeout) +
            " ms");
     return false;
@@ -279,7 +281,7 @@ bool RunStep(const AutopilotStep& given) {
   if (step.command == "waitfile") {
     std::error_code error;
     if (std::filesystem::exists(step.text, error)) return true;
-    if (now - gPilot.started > gPilot.stageTimeout)
+    if (now - gPilot.started > gPilot.timeoutTicks)
       Fail("the file \"" + step.text + "\" did not come within " + std::to_string(gPilot.stageTimeout) +
            " ms");
     return false;
@@ -289,7 +291,7 @@ bool RunStep(const AutopilotStep& given) {
     // last one was taken and handled. The ticks inside the handling (a button drawn, a window removed
     // with its background restored) come while the message's work is still going on.
     if (!gpInputManager || (gpInputManager->WaitingCount() == 0 && IdleTickWaitsForInput())) return true;
-    if (now - gPilot.started > gPilot.stageTimeout)
+    if (now - gPilot.started > gPilot.timeoutTicks)
       Fail("the input given was not taken within " + std::to_string(gPilot.stageTimeout) + " ms");
     return false;
   }
@@ -300,14 +302,14 @@ bool RunStep(const AutopilotStep& given) {
     const bool pointerShown = !gpMouseManager || gpMouseManager->IsCursorDrawn();
     if (gpInputManager && gpInputManager->WaitingCount() == 0 && IdleTickWaitsForInput() && pointerShown)
       return true;
-    if (now - gPilot.started > gPilot.stageTimeout)
+    if (now - gPilot.started > gPilot.timeoutTicks)
       Fail(std::string("the program did not come to rest within ") + std::to_string(gPilot.stageTimeout) +
            " ms (" + (pointerShown ? "still busy with its input" : "the pointer stayed hidden") + ")");
     return false;
   }
   if (step.command == "days") {
     if (PlayDays(step.a, now)) return true;
-    if (now - gPilot.started > gPilot.stageTimeout)
+    if (now - gPilot.started > gPilot.timeoutTicks)
       Fail("the step \"days " + std::to_string(step.a) + "\" made no progress within " +
            std::to_string(gPilot.stageTimeout) + " ms (the last human turn began on day " +
            std::to_string(gPilot.turnDay) + ")");
@@ -316,7 +318,7 @@ bool RunStep(const AutopilotStep& given) {
   if (step.command == "answer") {
     // The next message box that comes up (or the one up when the step began) takes the answer's key.
     if (gModalDepth == 0 || gModalLoopsEntered == gPilot.modalLoopsSeen) {
-      if (now - gPilot.started > gPilot.stageTimeout) Fail("no message box came to answer");
+      if (now - gPilot.started > gPilot.timeoutTicks) Fail("no message box came to answer");
       return false;
     }
     const int key = AnswerKey(step.a);
@@ -620,8 +622,20 @@ void StartAutopilot() {
   std::string error;
   gPilot.steps.clear();
   if (!ParseAutopilotScript(script, gPilot.steps, error)) Fail(error);
+  // ARDENT_CLOCK_SPEED: the runner of a script asks for the fast clock (platform/ticks.h), so that the
+  // run's waits for animations and the computer's turns take a fraction of their real time. A run with
+  // no script of its own (a player's game) never has it.
+  const char* speed = getenv("ARDENT_CLOCK_SPEED");
+  if (path && *path && speed && *speed) {
+    vorlix_setClockSpeed(static_cast<uint32_t>(strtoul(speed, nullptr, 10)));
+    gPilot.fastClock = vorlix_getClockSpeed() > 1;
+  }
+  // The time-outs are real time, which on the fast clock is that many more of its ticks: a stage that
+  // comes late on a loaded machine comes just as late in real time on either clock.
   if (const char* timeout = getenv("ARDENT_STAGE_TIMEOUT_MS"))
     gPilot.stageTimeout = static_cast<uint32_t>(atol(timeout));
+  gPilot.timeoutTicks = static_cast<uint32_t>(
+      std::min<uint64_t>(static_cast<uint64_t>(gPilot.stageTimeout) * vorlix_getClockSpeed(), INT32_MAX));
   if (const char* seed = getenv("ARDENT_SEED")) SRand(static_cast<uint32_t>(strtoul(seed, nullptr, 10)));
   gPilot.active = true;
   gPilot.next = 0;
@@ -696,5 +710,6 @@ void StopAutopilotForTests() {
   if (gPilot.active && gShellHooks.idleTick == AutopilotIdle) gShellHooks.idleTick = gPilot.idleTick;
   if (gShellHooks.mousePosition == MousePosition) gShellHooks.mousePosition = nullptr;
   if (gTextDrawnObserver == LogDrawnText) gTextDrawnObserver = nullptr;
+  if (gPilot.fastClock) vorlix_setClockSpeed(1);
   gPilot = Autopilot{};
 }

@@ -2,7 +2,9 @@
 // script of steps, one per line, comes from the file named by ARDENT_SCRIPT; a headless run
 // (ARDENT_HEADLESS set) with no script runs the built-in one, which waits for the main menu, saves its
 // picture (as ARDENT_SCREENSHOT names it, else "mainmenu.png" in the working folder) and quits through
-// the orderly exit. ARDENT_SEED seeds the rule generator for a run that must repeat.
+// the orderly exit. ARDENT_SEED seeds the rule generator for a run that must repeat. ARDENT_CLOCK_SPEED=N
+// (2 to 16) runs a scripted run on the fast clock (platform/ticks.h): its waits take 1/N of their real
+// time; a run with no script of its own never has it.
 //
 // Steps ('#' starts a comment line):
 //   stage NAME [N]   wait until the program reaches the stage (with a value of at least N): "mainmenu",
@@ -29,7 +31,7 @@
 //   release X Y      the mouse moved there and the left button let go; "press X Y right" and
 //                    "release X Y right" the same with the right button (a pop-up seen while it is held)
 //   shot FILE        the screen as presented saved as a PNG file (relative to the working folder)
-//   wait MS          nothing for MS milliseconds
+//   wait MS          nothing for MS milliseconds of the program's clock (a faster clock's are shorter)
 //   seen TEXT        waits until the rest of the line was shown: drawn on a screen of the run (also
 //                    inside a longer text) or held in a line of the chat log, since the run began
 //   waitfile FILE    until the file exists (relative to the working folder): another process's word, so
@@ -76,7 +78,7 @@
 // when the script clicks or moves it, else SDL's: a script of stages and shots only watches a run that
 // someone else plays. A stage that does not come within 120
 // seconds (ARDENT_STAGE_TIMEOUT_MS), or a days step that stands still as long, ends the run with a message
-// naming it.
+// naming it; the time-out is real time on the fast clock too.
 //
 // Game thread only.
 #pragma once

@@ -33,7 +33,9 @@
 #include "shell/kb.h"
 #include "shell/mousemgr.h"
 #include "shell/shellhooks.h"
+#include "platform/ticks.h"
 #include "support/sample_hd.h"
+#include "support/scoped_env.h"
 #include "support/scripted_input.h"
 #include "support/shell_art.h"
 #include "support/shell_fixture.h"
@@ -377,6 +379,52 @@ TEST_F(AutopilotRun, ABattleFoughtOnTheWayIsProgressUntilItStops) {
       testing::AllOf(testing::HasSubstr("the battle went on\n"),
                      testing::HasSubstr("Message: autopilot: the step \"days 5\" made no progress within 1000 ms "
                                         "(the last human turn began on day 3)\n")));
+}
+
+// The fast clock is for the runner of a script: a run with none of its own (the headless built-in, a
+// player's game) keeps the real clock whatever the environment says, and a scripted run's clock is real
+// again when its autopilot stops.
+TEST_F(AutopilotRun, OnlyAScriptedRunTakesTheFastClock) {
+  ScopedEnv speed("ARDENT_CLOCK_SPEED", "8");
+  {
+    ScopedEnv script("ARDENT_SCRIPT", nullptr);
+    ScopedEnv headless("ARDENT_HEADLESS", "1");
+    StartAutopilot();
+    EXPECT_TRUE(AutopilotActive());
+    EXPECT_EQ(vorlix_getClockSpeed(), 1u);
+    StopAutopilotForTests();
+  }
+  ScopedEnv script("ARDENT_SCRIPT", nullptr);
+  ScopedEnv timeout("ARDENT_STAGE_TIMEOUT_MS", nullptr);
+  home.WriteFile("script.txt", "stage map\nquit\n");
+  setenv("ARDENT_SCRIPT", (home.root() + "/script.txt").c_str(), 1);
+  StartAutopilot();
+  EXPECT_EQ(vorlix_getClockSpeed(), 8u);
+  StopAutopilotForTests();
+  EXPECT_EQ(vorlix_getClockSpeed(), 1u);
+}
+
+// On the fast clock the time-out is still real time: at eight times the speed a stage is not late after
+// 7.9 s of the clock's ticks with a time-out of one second, and is after 8.1 s, and the message gives the
+// time-out as it was asked for.
+TEST_F(AutopilotRun, TheTimeOutStaysRealTimeOnTheFastClock) {
+  EXPECT_EXIT(
+      {
+        setenv("ARDENT_CLOCK_SPEED", "8", 1);
+        Start("stage map\nquit\n");
+        if (vorlix_getClockSpeed() != 8) exit(3);
+        VirtualClock clock;  // the fast clock's ticks, moved by hand from here on
+        gShellHooks.idleTick();
+        clock.Advance(7900);
+        gShellHooks.idleTick();
+        fprintf(stderr, "not late yet\n");
+        clock.Advance(200);
+        gShellHooks.idleTick();
+        exit(5);
+      },
+      testing::ExitedWithCode(1),
+      testing::AllOf(testing::HasSubstr("not late yet\n"),
+                     testing::HasSubstr("Message: autopilot: the stage \"map\" did not come within 1000 ms\n")));
 }
 
 // A game ends where its end takes the player: a lost or left one at the main menu, a won one at its score

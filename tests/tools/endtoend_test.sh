@@ -64,8 +64,8 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256
 run() {
   printf '%s' "$2" > "$user/temra.ini"
   printf '%s' "$3" > "$work/$1.script"
-  (cd "$work/game" && ARDENT_SCRIPT="$work/$1.script" ARDENT_SEED=7 "$program" --forceANGLE --VORLIXreport \
-    > "$work/$1.log" 2>&1)
+  (cd "$work/game" && ARDENT_SCRIPT="$work/$1.script" ARDENT_SEED=7 ARDENT_CLOCK_SPEED="$clock_speed" \
+    "$program" --forceANGLE --VORLIXreport > "$work/$1.log" 2>&1)
   local code=$?
   [ $code = 0 ] || fail "run $1 ended with $code: $(tail -20 "$work/$1.log")"
   # The sample map of every object kind holds the two- and three-kind generators, which the game names as
@@ -144,6 +144,15 @@ fastest_battles() {
   [ "$(stat -c %s "$prefs" 2>/dev/null)" = 216 ] || fail "no preferences were taken over to set the battle speed in"
   printf '\002\000\000\000' | dd of="$prefs" bs=1 seek=152 conv=notrunc status=none ||
     fail "cannot set the battle speed in $prefs"
+}
+
+# fast_clock: the part's runs on a clock eight times as fast (ARDENT_CLOCK_SPEED, src/shell/autopilot.h):
+# the computer's turns and the battles shown wait out their animations and pauses in an eighth of the
+# time, which on those parts is most of it; what is drawn and decided is the same, and the stage
+# time-outs stay real time. For the parts that play days and battles and take no pictures.
+clock_speed=
+fast_clock() {
+  clock_speed=8
 }
 
 # The weeks of play run on Borderland, whose calendar has events: the map sorted first, which the scenario
@@ -259,6 +268,7 @@ $3"
 # as days 5, 7, 9, 10 or 12 begin.
 #   game_days_part <name> <from day> <to day>
 game_days_part() {
+fast_clock
 later_game_part "$1" "$2" "days $3
 $(save_and_quit "Day $3")
 "
@@ -1033,6 +1043,7 @@ $(save_and_quit "Kingdom $sfx day 5")
   Field)
     take "Kingdom $sfx day 5.gm1" "$whole" "Kingdom $sfx book.gm1"
     fastest_battles
+    fast_clock
     kingdom_dump "Kingdom $sfx day 5"
     local day5="$work/Kingdom $sfx day 5.txt" rider
     rider=$(sed -n 's/^hero_state \([0-9]*\) owner=1 at=12,10,0 .*/\1/p' "$day5")
@@ -1077,6 +1088,7 @@ $(save_and_quit "Kingdom $sfx field")
   Siege)
     take "Kingdom $sfx field.gm1" "$whole" "Kingdom $sfx day 5.gm1" "Kingdom $sfx book.gm1"
     fastest_battles
+    fast_clock
     run "${name}_siege" "$config" "stage mainmenu
 $menu
 load Kingdom $sfx field.gm1
@@ -1105,6 +1117,7 @@ $(save_and_quit "Kingdom $sfx day 6")
   esac
   take "Kingdom $sfx day 6.gm1" "$whole" "Kingdom $sfx book.gm1"
   fastest_battles
+  fast_clock
   run "${name}_week" "$config" "stage mainmenu
 $menu
 load Kingdom $sfx day 6.gm1
