@@ -22,6 +22,7 @@
 #include "frontend/mainmenu.h"
 #include "game/game.h"
 #include "net/chatlog.h"
+#include "platform/ticks.h"
 #include "render/bitmap16.h"
 #include "render/csprite.h"
 #include "render/font.h"
@@ -33,7 +34,6 @@
 #include "shell/kb.h"
 #include "shell/mousemgr.h"
 #include "shell/shellhooks.h"
-#include "platform/ticks.h"
 #include "support/sample_hd.h"
 #include "support/scoped_env.h"
 #include "support/scripted_input.h"
@@ -423,8 +423,9 @@ TEST_F(AutopilotRun, TheTimeOutStaysRealTimeOnTheFastClock) {
         exit(5);
       },
       testing::ExitedWithCode(1),
-      testing::AllOf(testing::HasSubstr("not late yet\n"),
-                     testing::HasSubstr("Message: autopilot: the stage \"map\" did not come within 1000 ms\n")));
+      testing::AllOf(
+          testing::HasSubstr("not late yet\n"),
+          testing::HasSubstr("Message: autopilot: the stage \"map\" did not come within 1000 ms\n")));
 }
 
 // A game ends where its end takes the player: a lost or left one at the main menu, a won one at its score
