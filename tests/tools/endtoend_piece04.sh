@@ -385,7 +385,9 @@ week_half() {
     mkdir -p "$games" || fail "cannot make the games folder of $run"
     take "$(week_part "$1" "$2" early)" day5.gm2 "$games/Day5.gm2"
   fi
-  run_copy "$run" "$run" "$(config "$width" "$hd")" 11 "$(hot_seat_$3 "$sfx")"
+  # The computer kingdoms' turns and the battles on the way wait out their animations on a clock eight
+  # times as fast (ARDENT_CLOCK_SPEED): the same week, drawn alike, in a fraction of the waits.
+  run_copy "$run" "$run" "$(config "$width" "$hd")" 11 "$(hot_seat_$3 "$sfx")" ARDENT_CLOCK_SPEED=8
   [ -f "$games/$save" ] || fail "the $sfx week's $3 half saved no \"$save\": $(ls "$games")"
   cp "$games/$save" "$work/${save,,}" || fail "cannot hand over the $sfx week"
   give "$work/${save,,}" "$work/$run.log" "$work/$run/game/$shot.png"
