@@ -37,6 +37,8 @@ constexpr uint32_t WHEEL_THROTTLE_MS = 8;
 inputManager::inputManager() : ring{} {
   ringLock = SDL_CreateMutex();
   VORLIX_ASSERT(ringLock != nullptr);
+  ringSignal = SDL_CreateCond();
+  VORLIX_ASSERT(ringSignal != nullptr);
 }
 
 inputManager::~inputManager() {
@@ -47,6 +49,7 @@ inputManager::~inputManager() {
     VORLIX_ASSERT(SDL_RemoveTimer(vorlix_getEventTimer()) == SDL_TRUE);
     vorlix_forgetEventTimer();
   }
+  SDL_DestroyCond(ringSignal);
   SDL_DestroyMutex(ringLock);
 }
 
@@ -98,6 +101,7 @@ bool inputManager::Append(const EventMessage& msg) {
     ring[writeIndex] = msg;
     writeIndex = (writeIndex + 1) % INPUT_RING_SIZE;
     if (writeIndex == readIndex) readIndex = (readIndex + 1) % INPUT_RING_SIZE;
+    VORLIX_ASSERT(SDL_CondSignal(ringSignal) == 0);
   }
   Unlock();
   return queued;
@@ -224,6 +228,39 @@ void inputManager::FlushInputMessages() {
   Lock();
   readIndex = writeIndex = 0;
   Unlock();
+}
+
+bool inputManager::WaitForInput(uint32_t milliseconds) {
+  const uint32_t start = vorlix_getTicks();
+  const bool timerRuns = vorlix_getEventTimer() != 0;
+  Lock();
+  while (timerRuns && open && readIndex == writeIndex) {
+    const uint32_t waited = vorlix_getTicks() - start;
+    if (waited >= milliseconds) break;
+    ++rests;
+    // The tick source may run apart from real time (a scripted run's clock): the rest is real time at
+    // most what is left of it, and the ticks are read again after it.
+    const int waitResult = SDL_CondWaitTimeout(ringSignal, ringLock, milliseconds - waited);
+    VORLIX_ASSERT(waitResult == 0 || waitResult == SDL_MUTEX_TIMEDOUT);
+    if (waitResult == 0 && readIndex != writeIndex) ++restsEndedByInput;
+  }
+  const bool waiting = open && readIndex != writeIndex;
+  Unlock();
+  return waiting;
+}
+
+uint32_t inputManager::RestCount() {
+  Lock();
+  const uint32_t count = rests;
+  Unlock();
+  return count;
+}
+
+uint32_t inputManager::RestsEndedByInput() {
+  Lock();
+  const uint32_t count = restsEndedByInput;
+  Unlock();
+  return count;
 }
 
 bool inputManager::InjectMessage(const EventMessage& msg) {

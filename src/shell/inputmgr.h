@@ -5,8 +5,10 @@
 //
 // Threads: the SDL timer thread converts events (QueueKeyboardEvent, QueueMouseEvent); the game thread
 // posts mouse moves and takes, peeks and flushes. InjectMessage may be called from any thread.
-// The ring lock guards both indexes, every slot and the open flag; the mouse-producer busy flag keeps the
-// two mouse producers from building at once (a message that meets it is dropped, not delayed).
+// The ring lock guards both indexes, every slot and the open flag, and the ring's signal is raised under it
+// whenever a message goes in, so that a game-thread loop with nothing to do rests on it (WaitForInput)
+// instead of polling; the mouse-producer busy flag keeps the two mouse producers from building at once (a
+// message that meets it is dropped, not delayed).
 #pragma once
 
 #include <atomic>
@@ -17,8 +19,14 @@
 
 union SDL_Event;
 struct SDL_mutex;
+struct SDL_cond;
 
 constexpr int INPUT_RING_SIZE = 64;
+// The longest rest of a wait loop's pass that took nothing. The passes also carry work that no message
+// brings (the managers' animations, a computer's battle actions, the network handler's one received
+// message a pass), whose due times only the passes themselves find out: such work comes at most this late,
+// a sixth of the event timer's interval, so most of it still reaches the present it was due for.
+constexpr uint32_t INPUT_IDLE_WAIT_MS = 5;
 
 // The middle-button drag: the anchor in game coordinates (both -1 while no drag is under way) and the
 // adventure map's view origin when the drag started. Written by the timer thread, read by the game
@@ -57,6 +65,16 @@ class inputManager : public baseManager {
   EventMessage& PeekInputMessage(EventMessage& msg);
   // Runs the system step, then empties the ring.
   void FlushInputMessages();
+  // Game thread, at the end of a wait loop's pass that took nothing: rests until a message goes into the
+  // ring (from any thread: it ends the rest at once) or the tick source has moved on by milliseconds.
+  // Returns at once when a message waits, the manager is closed or no event timer runs (then nothing
+  // but the caller itself fills the ring: a test or a tool stepping the loops). Answers whether a
+  // message waits.
+  bool WaitForInput(uint32_t milliseconds = INPUT_IDLE_WAIT_MS);
+  // Since the manager was made: how many rests WaitForInput began on the ring's signal, and how many of
+  // them a message ended (the others ran out of time).
+  uint32_t RestCount();
+  uint32_t RestsEndedByInput();
 
   // Scripted input (tests, tools): appends a message as given, flags included. False while closed.
   bool InjectMessage(const EventMessage& msg);
@@ -86,6 +104,9 @@ class inputManager : public baseManager {
   int32_t writeIndex = 0;
   std::atomic<int32_t> mouseBusy{0};
   SDL_mutex* ringLock = nullptr;
+  SDL_cond* ringSignal = nullptr;
+  uint32_t rests = 0;
+  uint32_t restsEndedByInput = 0;
   // Timer thread only: the time of the last queued wheel message.
   bool wheelQueued = false;
   uint32_t lastWheelTime = 0;

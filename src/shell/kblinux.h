@@ -6,7 +6,9 @@
 // events go into the input ring (inputmgr.h); a quit request, focus regained and the pause transitions
 // raise flags. The game thread acts on those flags in vorlix_processSystemEvents, which every wait on it
 // runs (with the idle tick) on each pass: the modal loops, the manager chain, vorlix_delay and
-// vorlix_waitUntil, the input ring's take.
+// vorlix_waitUntil, the input ring's take. Between passes that took nothing the input loops rest on the
+// ring's signal (inputManager::WaitForInput), which each message the callback queues raises; only while
+// this timer runs (without it whoever steps the loops fills the ring itself: a test, a tool).
 //
 // Threads: ProgramMain, the timer's start and stop, vorlix_processSystemEvents and the waits run on the
 // game thread; the callback, the event table and the pause transitions run on the timer thread. The

@@ -85,6 +85,8 @@ void ManagerChain::Run() {
       gpInputManager->GetInputMessage(msg);
     else
       RunIdleTick();
+    // The managers may turn the message into their answer: whether the pass took input is read first.
+    bool restAfterPass = msg.type == INPUT_NONE;
     current = first;
     if (!current) return;
     bool leave = false;
@@ -102,6 +104,7 @@ void ManagerChain::Run() {
       } else if (msg.subtype == SYSCMD_REMOVE_MANAGER) {
         // The rest of this pass is dropped; the next pass starts at once.
         Remove(current);
+        restAfterPass = false;
         break;
       } else if (msg.subtype == SYSCMD_LEAVE_WITH_RESULT) {
         result = static_cast<int32_t>(msg.value);
@@ -109,6 +112,7 @@ void ManagerChain::Run() {
       }
     }
     if (leave) return;
+    if (restAfterPass && gpInputManager) gpInputManager->WaitForInput();
   }
 }
 

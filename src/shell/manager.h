@@ -22,8 +22,9 @@ class ManagerChain {
   // Closes the manager and unlinks it. Null is ignored.
   void Remove(baseManager* manager);
   // The dispatch loop: flushes the input ring, then in each pass runs the system step, takes one input
-  // message (type 0 when none waits) and offers it along the chain. Returns when a system command ends
-  // the run or the chain is empty.
+  // message (type 0 when none waits) and offers it along the chain; a pass that took nothing then rests
+  // on the input ring (inputManager::WaitForInput). Returns when a system command ends the run or the
+  // chain is empty.
   void Run();
 
   baseManager* first = nullptr;

@@ -155,6 +155,8 @@ int slider::TrackPress(EventMessage& msg) {
     vorlix_processSystemEvents();
     // Without input nothing could ever end the press: it ends where it began.
     if (!gpInputManager || gpInputManager->open != MANAGER_OPEN) break;
+    // Only input moves the press on: a pass that took nothing rests until the next message.
+    if (msg.type == INPUT_NONE) gpInputManager->WaitForInput();
     gpInputManager->GetInputMessage(msg);
   }
   if (!(flags & WIDGET_PRESSED)) return MSG_HANDLED;

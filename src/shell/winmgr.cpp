@@ -61,6 +61,11 @@ void TakeInputMessage(EventMessage& msg) {
   }
 }
 
+// Before a modal loop's pass: the rest after a pass that took nothing.
+void RestAfterEmptyPass(bool tookNothing) {
+  if (tookNothing && gpInputManager) gpInputManager->WaitForInput();
+}
+
 void FlushInput() {
   if (gpInputManager)
     gpInputManager->FlushInputMessages();
@@ -161,7 +166,8 @@ void heroWindowManager::SendWidgetDisableCommand(int32_t subtype, int32_t id) {
 
 // Each pass: the idle tick and the system step, a video frame when one is due, the next input message to
 // the mouse manager, then (mouse moves excepted) to the window's focus widget and its widgets top down,
-// then to the handler. A widget's answer 1 ends the pass there; a widget's close command becomes the
+// then to the handler; a pass that took nothing is followed by a rest on the input ring (WaitForInput).
+// A widget's answer 1 ends the pass there; a widget's close command becomes the
 // result and ends the loop after the handler has seen it; the handler's close command ends the loop
 // with the result as the handler left it.
 int heroWindowManager::RunModalDialog(heroWindow* window, ModalHandler handler, bool fadeIn) {
@@ -179,12 +185,15 @@ int heroWindowManager::RunModalDialog(heroWindow* window, ModalHandler handler, 
   ++gModalLoopsEntered;
   result = -1;
   bool done = false;
+  bool tookNothing = false;
   for (;;) {
+    RestAfterEmptyPass(tookNothing);
     RunIdleTick();
     vorlix_processSystemEvents();
     if (gWindowHooks.modalVideoStep) gWindowHooks.modalVideoStep();
     EventMessage msg;
     TakeInputMessage(msg);
+    tookNothing = msg.type == INPUT_NONE;
     msg.window = window;
     if (gpMouseManager) gpMouseManager->ProcessMessage(msg);
     if (window && msg.type != INPUT_MOUSE_MOVE) {
@@ -217,12 +226,15 @@ int heroWindowManager::RunSelectionWindowModal(heroWindow* window) {
   ++gModalLoopsEntered;
   result = -1;
   bool done = false;
+  bool tookNothing = false;
   for (;;) {
+    RestAfterEmptyPass(tookNothing);
     RunIdleTick();
     vorlix_processSystemEvents();
     if (gWindowHooks.modalVideoStep) gWindowHooks.modalVideoStep();
     EventMessage msg;
     TakeInputMessage(msg);
+    tookNothing = msg.type == INPUT_NONE;
     msg.window = window;
     if (gpMouseManager) gpMouseManager->ProcessMessage(msg);
     if (window && msg.type != INPUT_MOUSE_MOVE) {
@@ -251,13 +263,16 @@ int heroWindowManager::RunSelectionWindowModal(heroWindow* window) {
 void heroWindowManager::WaitForClick(heroWindow* window) {
   if (gWindowHooks.hideMouseCursor) gWindowHooks.hideMouseCursor();
   if (window) AddWindow(window, -1);
+  bool tookNothing = false;
   for (;;) {
+    RestAfterEmptyPass(tookNothing);
     RunIdleTick();
     vorlix_processSystemEvents();
     EventMessage msg;
     TakeInputMessage(msg);
     if (msg.type == INPUT_LEFT_DOWN || msg.type == INPUT_LEFT_UP || msg.type == INPUT_RIGHT_UP) break;
     if (gWindowHooks.pollNetworkMessage && gWindowHooks.pollNetworkMessage()) break;
+    tookNothing = msg.type == INPUT_NONE;
   }
   if (window) RemoveWindow(window);
   if (gWindowHooks.showMouseCursor) gWindowHooks.showMouseCursor();

@@ -365,7 +365,16 @@ TEST_F(QuitRequest, DuringAGameScreenTheQuestionDecides) {
 
 // The real timer thread: it starts, pumps SDL's events into the ring, and its removal waits for a
 // callback that is still running.
-class EventTimerThread : public EventTimer {};
+class EventTimerThread : public EventTimer {
+ protected:
+  // The input manager's removal removes the timer before SDL's timers stop; a fresh one for TearDown.
+  void StopTimer() {
+    gpInputManager = nullptr;
+    delete input;
+    input = new inputManager();
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+  }
+};
 
 TEST_F(EventTimerThread, PumpsEventsIntoTheRingUntilTheInputManagerGoes) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
@@ -420,6 +429,73 @@ TEST_F(EventTimerThread, RemovalWaitsForTheRunningCallback) {
   EXPECT_EQ(removedSeenInside, 0) << "the removal returned while the callback still ran";
   EXPECT_TRUE(vorlix_isPaused()) << "the callback finished its work";
   SDL_QuitSubSystem(SDL_INIT_TIMER);
+}
+
+// A loop's pass that took nothing rests on the input ring: the key the timer thread converts next ends the
+// rest at once, at the tick it came (the clock here stands still: a rest that slept through the tick source,
+// or that only ran out of time, would show), and no pass spins while nothing comes.
+TEST_F(EventTimerThread, AMainLoopWithNothingToDoRestsUntilTheNextKeyEndsTheRest) {
+  VirtualClock clock(1000);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+  constexpr int kKeys = 4;
+  static std::atomic<int> keysTaken;
+  static std::atomic<int> emptyPasses;
+  keysTaken = emptyPasses = 0;
+  struct KeyCounter : baseManager {
+    int ProcessMessage(EventMessage& msg) override {
+      if (msg.type == INPUT_NONE) ++emptyPasses;
+      if (msg.type != INPUT_KEY_DOWN) return MSG_NOT_HANDLED;
+      EXPECT_EQ(msg.subtype, 'a' + keysTaken) << "keys out of order";
+      if (++keysTaken < kKeys) return MSG_HANDLED;
+      msg.type = INPUT_SYSTEM_COMMAND;
+      msg.subtype = SYSCMD_LEAVE;
+      return MSG_HANDLED_WITH_RESULT;
+    }
+  } counter;
+  ManagerChain chain;
+  ASSERT_EQ(chain.Add(&counter), 0);
+  vorlix_startEventTimer();
+  // Each key goes to SDL once the loop has taken the one before and come back to a pass with nothing.
+  std::thread typist([] {
+    const uint32_t giveUp = SDL_GetTicks() + 20000;
+    for (int k = 0; k < kKeys; ++k) {
+      while ((keysTaken < k || emptyPasses <= k) && SDL_GetTicks() < giveUp) std::this_thread::yield();
+      SDL_Event key = KeyEvent(SDL_KEYDOWN, 'a' + k);
+      SDL_PushEvent(&key);
+    }
+  });
+  chain.Run();
+  typist.join();
+  chain.Remove(&counter);
+
+  EXPECT_EQ(keysTaken, kKeys);
+  // One pass with nothing before each key; a loop that spun would pass thousands of times in the timer's
+  // 30 ms.
+  EXPECT_EQ(emptyPasses, kKeys);
+  // A rest whose time ran out just as its key went in counts as ended by time: at most one of them here.
+  EXPECT_GE(input->RestsEndedByInput(), static_cast<uint32_t>(kKeys - 1)) << "keys ended the rests";
+  EXPECT_EQ(clock.Now(), 1000u);
+  EXPECT_EQ(clock.SleepCount(), 0u) << "a rest is no sleep on the tick source";
+  StopTimer();
+}
+
+// Where nothing could end a rest sooner, or there is something to take, the wait returns at once: no event
+// timer runs (a test or a tool steps the loops itself, and wants each pass at once), a message waits, or
+// the ring is closed.
+TEST_F(EventTimerThread, AWaitReturnsAtOnceWithoutTheTimerWithAMessageOrClosed) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+  EXPECT_FALSE(input->WaitForInput());
+  EXPECT_EQ(input->RestCount(), 0u) << "no event timer";
+
+  vorlix_startEventTimer();
+  ASSERT_TRUE(input->InjectMessage(EventMessage{INPUT_KEY_DOWN, 'q', 0, 0, 0, 0, 0, nullptr}));
+  EXPECT_TRUE(input->WaitForInput());
+  EXPECT_EQ(input->RestCount(), 0u) << "a message waits";
+
+  input->Close();
+  EXPECT_FALSE(input->WaitForInput());
+  EXPECT_EQ(input->RestCount(), 0u) << "the ring is closed";
+  StopTimer();
 }
 
 }  // namespace
