@@ -68,7 +68,8 @@ constexpr int kImageStripBytes = 256 * 1024;
 
 // The rectangle from of an image into the rectangle to (of the same size) of target, replacing what is
 // there, converted a strip of rows at a time.
-void CopyImageRect(const SDL_Surface* image, const SDL_Rect& from, Vorlix__Texture* target, const SDL_Rect& to) {
+void CopyImageRect(const SDL_Surface* image, const SDL_Rect& from, Vorlix__Texture* target,
+                   const SDL_Rect& to) {
   const int row = to.w * 4;
   const int rows = std::max(1, kImageStripBytes / row);
   std::vector<uint8_t> strip(static_cast<size_t>(row) * std::min(rows, to.h));

@@ -128,7 +128,7 @@ class Bitmap16Bit : public resource, public BitmapHDPicture {
 
   uint16_t* Row(int32_t y) const;
 
-  std::string hdImagePath_;        // empty: no HD picture kept in a file
+  std::string hdImagePath_;         // empty: no HD picture kept in a file
   SDL_Surface* hdImage_ = nullptr;  // decoded by the import, until the first copy takes it
 };
 
