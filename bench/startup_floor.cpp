@@ -1,8 +1,9 @@
 // What no start-up to the main menu can leave out, as a program of its own beside the bare one
 // (bench/bare_gl.cpp), to read the start-up's figures against: the same libraries as the game, its
 // audio device opened and closed with the game's settings, the two full-screen HD render targets of the
-// 2x screen (the picture drawn into and the one shown), the main menu's backdrop decoded and uploaded,
-// and one scaled, filtered draw of the shown picture into the window: the driver's first shaded draw.
+// 2x screen (the picture drawn into and the one shown), the main menu's backdrop decoded and uploaded
+// into the middle of the drawn picture (the game keeps no texture of the backdrop's own), and one scaled,
+// filtered draw of the shown picture into the window: the driver's first shaded draw.
 // Run in a folder holding the sample data set.
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -70,7 +71,7 @@ int main(int, char**) {
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1 << 10) != 0) return Fail("Mix_OpenAudio");
   GLWindow window;
   if (!OpenGLWindow("floor", window)) return Fail("no GL context");
-  Target(kScreenW, kScreenH);
+  const GLuint drawn = Target(kScreenW, kScreenH);
   const GLuint shown = Target(kScreenW, kScreenH);
 
   SDL_Surface* backdrop = IMG_Load("data/bitmaps/credits_HD_x2.png");
@@ -80,11 +81,11 @@ int main(int, char**) {
                           ? backdrop
                           : SDL_ConvertSurfaceFormat(backdrop, SDL_PIXELFORMAT_ABGR8888, 0);
   if (!rgba) return Fail("the backdrop's conversion");
-  GLuint picture = 0;
-  glGenTextures(1, &picture);
-  glBindTexture(GL_TEXTURE_2D, picture);
+  if (rgba->w > kScreenW || rgba->h > kScreenH) return Fail("the backdrop's size");
+  glBindTexture(GL_TEXTURE_2D, drawn);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, (kScreenW - rgba->w) / 2, 0, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE,
+                  rgba->pixels);
   if (rgba != backdrop) SDL_FreeSurface(rgba);
   SDL_FreeSurface(backdrop);
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/files.h"
 #include "base/log.h"
@@ -41,6 +43,50 @@ std::string HdPicturePath(const std::string& fullPath) {
 }
 
 constexpr const char* kCreditsPicture = "bitmaps/credits.pcx";
+
+// Whether a decoded image covers what it is copied onto whatever was there: packed pixels without a
+// colour key whose alpha, when they have one, is full everywhere.
+bool IsOpaqueImage(SDL_Surface* image) {
+  const SDL_PixelFormat* format = image->format;
+  if (SDL_ISPIXELFORMAT_INDEXED(format->format) || SDL_ISPIXELFORMAT_FOURCC(format->format) ||
+      SDL_HasColorKey(image))
+    return false;
+  if (format->Amask == 0) return true;
+  if (format->BytesPerPixel != 4) return false;
+  const auto* bytes = static_cast<const uint8_t*>(image->pixels);
+  for (int y = 0; y < image->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(bytes + static_cast<size_t>(y) * image->pitch);
+    for (int x = 0; x < image->w; ++x)
+      if ((row[x] & format->Amask) != format->Amask) return false;
+  }
+  return true;
+}
+
+// Rows of a rectangle converted into a bitmap texture's format (every bitmap's texture is ARGB8888) about
+// this many bytes at a time: no converted copy of a whole full-screen image is made.
+constexpr int kImageStripBytes = 256 * 1024;
+
+// The rectangle from of an image into the rectangle to (of the same size) of target, replacing what is
+// there, converted a strip of rows at a time.
+void CopyImageRect(const SDL_Surface* image, const SDL_Rect& from, Vorlix__Texture* target,
+                   const SDL_Rect& to) {
+  const int row = to.w * 4;
+  const int rows = std::max(1, kImageStripBytes / row);
+  std::vector<uint8_t> strip(static_cast<size_t>(row) * std::min(rows, to.h));
+  const int bytesPerPixel = image->format->BytesPerPixel;
+  const auto* pixels = static_cast<const uint8_t*>(image->pixels);
+  vorlix_lockRenderer();
+  for (int y = 0; y < to.h; y += rows) {
+    const int n = std::min(rows, to.h - y);
+    const uint8_t* first =
+        pixels + static_cast<size_t>(from.y + y) * image->pitch + static_cast<size_t>(from.x) * bytesPerPixel;
+    VORLIX_ASSERT(SDL_ConvertPixels(to.w, n, image->format->format, first, image->pitch,
+                                    SDL_PIXELFORMAT_ARGB8888, strip.data(), row) == 0);
+    const SDL_Rect band = {to.x, to.y + y, to.w, n};
+    target->update(&band, strip.data(), row);
+  }
+  vorlix_unlockRenderer();
+}
 
 // One untextured draw (fill or outline) into target, bracketed under the renderer lock.
 void DrawUntextured(Vorlix__Texture* target, const SDL_Rect& rect, uint32_t argb, bool noBlend,
@@ -108,6 +154,7 @@ Bitmap16Bit::~Bitmap16Bit() {
   delete[] pixels;
   pixels = nullptr;
   ReleaseHDPicture();
+  ReleaseHDImage();
 }
 
 void Bitmap16Bit::Allocate(int32_t width, int32_t height) {
@@ -138,6 +185,7 @@ void Bitmap16Bit::FreeContents() {
   } else {
     delete[] pixels;
     ReleaseHDPicture();
+    ReleaseHDImage();
   }
   pixels = nullptr;
   attached = 0;
@@ -210,8 +258,45 @@ void Bitmap16Bit::CopyClippedTo(int32_t sx, int32_t sy, int32_t w, int32_t h, Bi
   if (!ClipCopy(sx, dx, w, Width, INT32_MAX) || !ClipCopy(sy, dy, h, Height, INT32_MAX)) return;
   CopyToBuffer(sx, sy, w, h, destination->pixels, dx, dy, destination->Width, destination->Height,
                destination->pitch, key);
-  if (destination->texture && !destination->isBitmapSheet && HasHDPicture())
+  if (!destination->texture || destination->isBitmapSheet) return;
+  if (HasHDPicture()) {
     DrawToTexture(sx, sy, w, h, destination->texture, dx, dy, destination->Width, destination->Height);
+  } else if (!hdImagePath_.empty()) {
+    CopyHDImageTo(sx, sy, w, h, destination->texture, dx, dy, destination->Width, destination->Height);
+  }
+}
+
+void Bitmap16Bit::CopyHDImageTo(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target,
+                                int32_t dx, int32_t dy, int32_t tw, int32_t th) {
+  if (!ClipCopy(sx, dx, w, Width, tw) || !ClipCopy(sy, dy, h, Height, th)) return;
+  SDL_Surface* image = std::exchange(hdImage_, nullptr);
+  if (!image) image = IMG_Load(hdImagePath_.c_str());
+  if (!image) {
+    vorlix_logMessage(3, "Bitmap16Bit: the HD image '%s' could not be read again: %s\n", hdImagePath_.c_str(),
+                      IMG_GetError());
+    return;
+  }
+  const SDL_Rect from = vorlix_hdRect(sx, sy, w, h);
+  if (from.x + from.w <= image->w && from.y + from.h <= image->h && IsOpaqueImage(image)) {
+    CopyImageRect(image, from, target, vorlix_hdRect(dx, dy, w, h));
+  } else {
+    // Drawn as a texture made of it would be: blended over what is there.
+    vorlix_lockRenderer();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    texture = vorlix_createTextureFromSurface(image, "Bitmap16Bit/HD image");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    VORLIX_ASSERT(texture != NULL);
+    texture->setBlendMode(SDL_BLENDMODE_BLEND);
+    vorlix_unlockRenderer();
+    DrawToTexture(sx, sy, w, h, target, dx, dy, tw, th);
+    ReleaseHDPicture();
+  }
+  SDL_FreeSurface(image);
+}
+
+void Bitmap16Bit::ReleaseHDImage() {
+  SDL_FreeSurface(std::exchange(hdImage_, nullptr));
+  hdImagePath_.clear();
 }
 
 void Bitmap16Bit::CopyFromBuffer(const uint16_t* source, int32_t x, int32_t y, int32_t sw, int32_t sh,
@@ -442,20 +527,8 @@ int32_t Bitmap16Bit::importPCXFile(const char* relativePath) {
     vorlix_logMessage(4, "Cannot load file '%s', error: %s\n", hdPath.c_str(), IMG_GetError());
     VORLIX_HALT();
   }
-  const size_t data = hdPath.find("/data");
-  const std::string textureName = data == std::string::npos ? hdPath : hdPath.substr(data);
-  vorlix_lockRenderer();
-  VORLIX_ASSERT(texture == NULL);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // The decoded picture goes up as it is (converted on the way): a converted copy of a full-screen
-  // picture beside it and its texture was the start-up's highest memory.
-  texture = vorlix_createTextureFromSurface(hd, textureName.c_str());
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  VORLIX_ASSERT(texture != NULL);
-  // Drawn with blending whatever its format, as a picture with alpha is.
-  texture->setBlendMode(SDL_BLENDMODE_BLEND);
-  vorlix_unlockRenderer();
-  SDL_FreeSurface(hd);
+  hdImagePath_ = hdPath;
+  hdImage_ = hd;
   return PCX_IMPORT_OK;
 }
 

@@ -16,10 +16,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "render/bitmaphd.h"
 #include "render/resource.h"
 
+struct SDL_Surface;
 class Bitmap816;
 class Vorlix__Texture;
 
@@ -49,9 +51,12 @@ class Bitmap16Bit : public resource, public BitmapHDPicture {
 
   // UseSpriteSheet (render/bitmaphd.h) binds the HD picture to the bitmap's sheet frame, for good.
   // Loads the PCX picture "data/<relativePath>" as the pixels and its HD image ("<path less its
-  // extension>_HD_x2.png" or "_HD_x3.png" by the HD factor) as the texture. PCX_IMPORT_NOT_PCX when the
-  // file is missing or not a PCX picture, PCX_IMPORT_FAILED (after a log line saying why) when it cannot
-  // be decoded or converted; a missing HD image halts, naming its path.
+  // extension>_HD_x2.png" or "_HD_x3.png" by the HD factor) as the HD picture kept in its file: the bitmap
+  // gets no texture. The image decoded here is held until the first copy onto another bitmap
+  // (CopyClippedTo), and read from the file again by every later one: a full-screen backdrop drawn at a
+  // few moments of a session is not worth a texture of its size held all along. PCX_IMPORT_NOT_PCX when
+  // the file is missing or not a PCX picture, PCX_IMPORT_FAILED (after a log line saying why) when it
+  // cannot be decoded or converted; a missing HD image halts, naming its path.
   int32_t importPCXFile(const char* relativePath);
   // The main menu's backdrop: "credits.pcx" imported from "data/bitmaps/" (a bitmap without pixels when
   // that fails, after the log line).
@@ -69,7 +74,12 @@ class Bitmap16Bit : public resource, public BitmapHDPicture {
   // must lie inside the bitmap. With a non-zero key, source pixels equal to it are skipped.
   void CopyToBuffer(int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint16_t* destination, int32_t dx,
                     int32_t dy, int32_t dw, int32_t dh, int32_t dpitch, uint8_t key);
-  // Both pictures onto another bitmap (the HD one when both have one).
+  // Both pictures onto another bitmap (the HD one when both have one). An HD picture kept in its file
+  // goes into the other's texture as it is when it is opaque and holds the whole HD rectangle (no
+  // texture of its own is made, nothing is blended); otherwise it is drawn as a texture made of it would
+  // be (blended), that texture deleted after the copy. Either way the HD rectangle is the SD one times
+  // the HD factor, read from the image's top left. An HD image that cannot be read any more leaves the
+  // other's HD picture as it was, after a log line.
   void CopyClippedTo(int32_t sx, int32_t sy, int32_t w, int32_t h, Bitmap16Bit* destination, int32_t dx,
                      int32_t dy, uint8_t key);
   // Fills the pixels from the window at (x, y) of a buffer of sw x sh pixels with rows of pitch bytes.
@@ -110,7 +120,16 @@ class Bitmap16Bit : public resource, public BitmapHDPicture {
  private:
   void Allocate(int32_t width, int32_t height);
   void CreateTexture(const char* textureName);
+  // The HD picture kept in its file (importPCXFile) onto target, as CopyClippedTo says.
+  void CopyHDImageTo(int32_t sx, int32_t sy, int32_t w, int32_t h, Vorlix__Texture* target, int32_t dx,
+                     int32_t dy, int32_t tw, int32_t th);
+  // Forgets the HD picture kept in its file, freeing the image held for the first copy.
+  void ReleaseHDImage();
+
   uint16_t* Row(int32_t y) const;
+
+  std::string hdImagePath_;         // empty: no HD picture kept in a file
+  SDL_Surface* hdImage_ = nullptr;  // decoded by the import, until the first copy takes it
 };
 
 // The 16-bit colour as a true 0xAARRGGBB colour of that alpha, each channel moved to the top of its byte.

@@ -205,16 +205,24 @@ TEST_F(LoadedBitmaps, ASheetBitmapsHDPictureIsReadOnly) {
 class PcxBitmaps : public LoadedBitmaps {
  protected:
   void WriteCredits(int hdFactor, uint32_t hdColour = 0xFF00FF00) {
+    WriteCreditsImage(hdFactor, 3 * hdFactor, 2 * hdFactor, hdColour, hdColour);
+  }
+  // The 3 x 2 PCX picture and an HD image of w x h pixels, its left half one colour and its right half
+  // another.
+  void WriteCreditsImage(int hdFactor, int w, int h, uint32_t left, uint32_t right) {
     PaletteColours palette{};
     palette[1] = {255, 0, 0};
     palette[2] = {0, 0, 255};
     home.WriteFile("data/bitmaps/credits.pcx", BuildPcx8(3, 2, {1, 2, 1, 2, 2, 2}, palette));
-    SDL_Surface* hd =
-        SDL_CreateRGBSurfaceWithFormat(0, 3 * hdFactor, 2 * hdFactor, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(hd, nullptr, hdColour);
-    const std::string name = std::string("data/bitmaps/credits_HD_x") + std::to_string(hdFactor) + ".png";
-    ASSERT_EQ(IMG_SavePNG(hd, (home.root() + "/" + name).c_str()), 0);
+    SDL_Surface* hd = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(hd, nullptr, left);
+    const SDL_Rect half = {w / 2, 0, w - w / 2, h};
+    SDL_FillRect(hd, &half, right);
+    ASSERT_EQ(IMG_SavePNG(hd, (home.root() + "/" + CreditsImageName(hdFactor)).c_str()), 0);
     SDL_FreeSurface(hd);
+  }
+  static std::string CreditsImageName(int hdFactor) {
+    return std::string("data/bitmaps/credits_HD_x") + std::to_string(hdFactor) + ".png";
   }
 };
 
@@ -224,13 +232,56 @@ TEST_F(PcxBitmaps, TheCreditsPictureLoadsWithItsHDImage) {
   EXPECT_STREQ(credits->name, "credits.pcx");
   EXPECT_EQ(credits->type, RESOURCE_TYPE_BITMAP16);
   EXPECT_EQ(Pixels(*credits), (std::vector<uint16_t>{0xF800, 0x001F, 0xF800, 0x001F, 0x001F, 0x001F}));
-  ASSERT_NE(credits->texture, nullptr);
-  EXPECT_STREQ(credits->texture->name, "/data/bitmaps/credits_HD_x2.p") << "cut to begin at /data";
-  int w = 0, h = 0;
-  credits->texture->query(nullptr, &w, &h);
-  EXPECT_EQ(w, 6);
-  EXPECT_EQ(h, 4);
+  EXPECT_EQ(credits->texture, nullptr) << "the HD image stays in its file: no texture of its size is held";
   EXPECT_EQ(HDOf(*credits, 2, 1), kGreen);
+}
+
+// The HD image kept in its file goes onto the other bitmap as a texture made of it would be drawn, at
+// the copy that takes the image the load decoded and at a later one that reads the file again: an opaque
+// image replaces what is there, a translucent one is blended over it, and the rectangle of a larger image
+// is read from its top left, unscaled.
+TEST_F(PcxBitmaps, TheHDImageGoesOnAsItsTextureWouldBeDrawnAtEveryCopy) {
+  constexpr uint32_t kHalfGreen = 0x8000FF00, kBlack = 0xFF000000;
+  struct Case {
+    const char* name;
+    int w, h;  // the HD image's size at x2, for the 3 x 2 picture
+    uint32_t left, right;
+    uint32_t atLeft, atRight;  // HD pixels (0, 0) and (2, 1) of the bitmap copied onto black
+  };
+  const Case cases[] = {
+      {"opaque, its own size", 6, 4, kRed, kGreen, kRed, kGreen},
+      {"translucent", 6, 4, kHalfGreen, kHalfGreen, 0, 0},
+      {"twice its size: its top left, unscaled", 12, 8, kRed, kGreen, kRed, kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteCreditsImage(2, c.w, c.h, c.left, c.right);
+    std::unique_ptr<Bitmap16Bit> credits(Bitmap16Bit::LoadCredits());
+    for (const char* copy : {"the image the load decoded", "the file read again"}) {
+      SCOPED_TRACE(copy);
+      if (c.atLeft != 0) {
+        EXPECT_EQ(HDOf(*credits, 0, 0), c.atLeft);
+        EXPECT_EQ(HDOf(*credits, 2, 1), c.atRight);
+        continue;
+      }
+      // Half green over black, as the blended draw leaves it: neither the image's own green nor its alpha.
+      const uint32_t blended = HDOf(*credits, 2, 1);
+      EXPECT_EQ(blended & 0xFFFF00FF, kBlack) << std::hex << blended;
+      EXPECT_NEAR((blended >> 8) & 0xFF, 0x80, 2) << std::hex << blended;
+    }
+    EXPECT_EQ(credits->texture, nullptr) << "the texture made for a copy goes with it";
+  }
+}
+
+// An HD image gone after the load leaves the other bitmap's HD picture as it was, and says why.
+TEST_F(PcxBitmaps, AnHDImageGoneAfterTheLoadLeavesTheHDPictureAsItWas) {
+  WriteCredits(2);
+  OpenLogs();
+  std::unique_ptr<Bitmap16Bit> credits(Bitmap16Bit::LoadCredits());
+  EXPECT_EQ(HDOf(*credits, 2, 1), kGreen);
+  ASSERT_EQ(remove((home.root() + "/" + CreditsImageName(2)).c_str()), 0);
+  EXPECT_EQ(HDOf(*credits, 2, 1), 0xFF000000u) << "the black the read-back target was filled with";
+  EXPECT_THAT(Log(), HasSubstr("credits_HD_x2.png' could not be read again"));
 }
 
 // The backdrop's HD image decoded ahead, on its own thread: the load takes that picture, once.
