@@ -193,8 +193,8 @@ void ClearTarget(int code, uint32_t color) {
 void DrawStrip(GLenum mode, int count, const float* positions, int positionSize, const float* texCoords,
                const float* colors) {
   ++vorlix_drawStats.draws;
-  vorlix_drawStats.pixels +=
-      static_cast<uint64_t>(std::lround(vorlix_coveredPixels(mode, count, positions, positionSize, rt_w, rt_h)));
+  vorlix_drawStats.pixels += static_cast<uint64_t>(
+      std::lround(vorlix_coveredPixels(mode, count, positions, positionSize, rt_w, rt_h)));
   glFunctions.EnableVertexAttribArray(kVertexSlot);
   glFunctions.VertexAttribPointer(kVertexSlot, positionSize, GL_FLOAT, GL_FALSE, 0, positions);
   if (texCoords) {

@@ -611,14 +611,15 @@ TEST_F(Shaders, TheDrawStatisticsCountCallsCoveredPixelsAndClears) {
   // A 10 x 4 target: the normalised square is 2 x 2 for its 40 pixels.
   const float quadStrip[] = {1, 1, -1, 1, 1, -1, -1, -1};
   const float halfStrip[] = {0, 1, -1, 1, 0, -1, -1, -1};
-  const float twoQuads[] = {-1, 1, 0, 1, -1, 0, 0, 1, 0, 0, -1, 0,  // the top left quarter
-                            0, 0, 1, 0, 0, -1, 1, 0, 1, -1, 0, -1};  // the bottom right quarter
+  const float twoQuads[] = {-1, 1, 0, 1, -1, 0,  0, 1, 0, 0,  -1, 0,    // the top left quarter
+                            0,  0, 1, 0, 0,  -1, 1, 0, 1, -1, 0,  -1};  // the bottom right quarter
   const float withDepth[] = {1, 1, 0.5f, -1, 1, 0.5f, 1, -1, 0.5f, -1, -1, 0.5f};
   EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLE_STRIP, 4, quadStrip, 2, 10, 4), 40.0);
   EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLE_STRIP, 4, halfStrip, 2, 10, 4), 20.0);
   EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLE_STRIP, 3, quadStrip, 2, 10, 4), 20.0) << "one triangle";
   EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLES, 12, twoQuads, 2, 10, 4), 20.0);
-  EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLES, 4, twoQuads, 2, 10, 4), 5.0) << "a partial triangle is none";
+  EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLES, 4, twoQuads, 2, 10, 4), 5.0)
+      << "a partial triangle is none";
   EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLE_STRIP, 4, withDepth, 3, 10, 4), 40.0) << "x y z a vertex";
   EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLE_STRIP, 2, quadStrip, 2, 10, 4), 0.0);
 }
