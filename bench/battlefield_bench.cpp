@@ -331,11 +331,13 @@ void BM_BattlefieldIdleTick(benchmark::State& state) {
   m.AnimateIdle();
   const std::vector<uint16_t> partial = FieldPixels();
   if (partial != WholeFramePixels(m)) state.SkipWithError("an idle tick's frame differs from a whole frame");
+  const BenchDrawCount drawn;
   for (auto _ : state) {
     FinishGLUntimed(state);
     m.AnimateIdle();
     FinishGL();
   }
+  drawn.Report(state);
   for (int side = 0; side < BATTLE_SIDES; ++side) {
     m.heroes[side] = nullptr;
     m.heroSprites[side] = m.flagSprites[side] = nullptr;

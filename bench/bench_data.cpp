@@ -181,6 +181,29 @@ void FinishGLUntimed(benchmark::State& state) {
   state.ResumeTiming();
 }
 
+namespace {
+
+VorlixDrawStats DrawStatsNow() {
+  vorlix_lockRenderer();
+  const VorlixDrawStats now = vorlix_drawStats;
+  vorlix_unlockRenderer();
+  return now;
+}
+
+}  // namespace
+
+BenchDrawCount::BenchDrawCount() : start_(DrawStatsNow()) {}
+
+void BenchDrawCount::Report(benchmark::State& state) const {
+  const VorlixDrawStats now = DrawStatsNow();
+  const auto perIteration = [](uint64_t count) {
+    return benchmark::Counter(static_cast<double>(count), benchmark::Counter::kAvgIterations);
+  };
+  state.counters["draws"] = perIteration(now.draws - start_.draws);
+  state.counters["pixels"] = perIteration(now.pixels - start_.pixels);
+  state.counters["clears"] = perIteration(now.clears - start_.clears);
+}
+
 bool OpenBenchSampleData(std::string& error) {
   static std::string folder;
   if (folder.empty()) {

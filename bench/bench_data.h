@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "game/savegame.h"
 #include "render/sdlgraph.h"
+#include "render/vorlix_shader.h"
 #include "support/shell_managers.h"
 
 // A new empty folder under the temporary folder, removed with the others when the run ends.
@@ -72,6 +73,18 @@ void SwitchBenchScreen(bool hd);
 // a benchmark whose figure includes the driver's work also calls FinishGL inside it.
 void FinishGL();
 void FinishGLUntimed(benchmark::State& state);
+
+// The shader renderer's draws over a benchmark's timed loop (render/vorlix_shader.h): made before the
+// loop, Report after it gives the draws, the target pixels they cover and the whole-target clears as
+// counters per iteration, so that a figure of the driver's work says how much work was asked of it.
+class BenchDrawCount {
+ public:
+  BenchDrawCount();
+  void Report(benchmark::State& state) const;
+
+ private:
+  VorlixDrawStats start_;
+};
 
 // The sample data set, written into a folder of its own once for the run, its archives (pictures,
 // sprites and sounds) opened and its folder entered: again after a restart of the graphics, which emptied

@@ -631,11 +631,13 @@ void BM_DrawRadar(benchmark::State& state) {
     state.SkipWithError("a radar colour differs from the cell rule's");
     return;
   }
+  const BenchDrawCount drawn;
   for (auto _ : state) {
     FinishGLUntimed(state);
     bench->manager->DrawRadar(kRadarView, false, false, false, false);
     FinishGL();
   }
+  drawn.Report(state);
 }
 BENCHMARK(BM_DrawRadar)->Unit(benchmark::kMicrosecond);
 BENCH_BUDGET("BM_DrawRadar", 0.3, BenchClock::kReal,
@@ -706,6 +708,7 @@ void RunRadarCopy(benchmark::State& state, bool draw) {
     memcpy(&readyColours[static_cast<size_t>(row) * RADAR_SIZE],
            screen->pixels + static_cast<size_t>(y + row) * rowPixels + static_cast<size_t>(x),
            RADAR_SIZE * sizeof(uint16_t));
+  const BenchDrawCount drawn;
   for (auto _ : state) {
     FinishGLUntimed(state);
     memcpy(texels, readyTexels.data(), readyTexels.size() * sizeof(uint32_t));
@@ -718,6 +721,7 @@ void RunRadarCopy(benchmark::State& state, bool draw) {
                               radar->height);
     FinishGL();
   }
+  drawn.Report(state);
 }
 
 // The 16-bit pixels and the texel buffer only, with the upload: the screen's HD picture is left as it

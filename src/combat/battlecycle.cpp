@@ -3,8 +3,11 @@
 // the background buffers hold its colours and the renderer shows an HD picture scaled from the art,
 // which has no palette at all. So the positions of the field whose backdrop index lies in a cycled range
 // are kept when the background is prepared, and each step writes their new colours into both buffers'
-// pixels and, through an overlay of one texel per position over their bounding rectangle, into both
-// buffers' HD pictures; the tick then redraws that rectangle.
+// pixels and, through an overlay of one texel per position over their bounding rectangle, into the
+// background's HD picture; the tick then redraws that rectangle. The bare-terrain copy's HD picture is
+// read only when the shading gives cells back to the terrain: its overlay, which replaces every position
+// whatever the steps before drew, is drawn once before such a read rather than at every step (on a
+// driver without a GPU each step's overlay was a tenth of an idle tick's pixels).
 //
 // What was drawn into the background over the water decides what a step writes there: the movement
 // shading and the cursor highlight halve the terrain (once, or twice where both lie), so a darkened
@@ -71,6 +74,8 @@ struct BattlePaletteCycle {
   std::vector<uint32_t> bareTexels;
   Vorlix__Texture* backgroundOverlay = nullptr;
   Vorlix__Texture* bareOverlay = nullptr;
+  // A step's bare-terrain colours are not yet in its HD picture.
+  bool barePending = false;
   int32_t overlayWidth = 0;
   int32_t overlayHeight = 0;
 
@@ -129,6 +134,8 @@ void combatManager::CollectCycledPositions(Bitmap816* backdrop) {
   const size_t texels = static_cast<size_t>(ow) * static_cast<size_t>(oh);
   cycle.backgroundTexels.assign(texels, 0);
   cycle.bareTexels.assign(texels, 0);
+  // The bare-terrain copy is taken afresh from the background, the water as it stands included.
+  cycle.barePending = false;
   if (cycle.steps == 0) return;
   // Nothing is drawn over the terrain yet: every position takes its present colour plainly. The
   // bare-terrain copy is taken from the background after this.
@@ -180,17 +187,25 @@ void combatManager::CycleBattlefieldPalette() {
   vorlix_uploadTexels(cycle.backgroundOverlay, cycle.backgroundTexels.data(), b.Width() * 4);
   vorlix_drawTexelsScaled(cycle.backgroundOverlay, b.Width(), b.Height(), background, b.left, b.top, b.Width(),
                           b.Height());
-  if (bare) {
-    vorlix_uploadTexels(cycle.bareOverlay, cycle.bareTexels.data(), b.Width() * 4);
-    vorlix_drawTexelsScaled(cycle.bareOverlay, b.Width(), b.Height(), bare, b.left - kPreGridX, b.top - kPreGridY,
-                            b.Width(), b.Height());
-  }
+  if (bare) cycle.barePending = true;
   // The tick's frame takes the water back from the background with whatever stands on it.
   BattleRect area = RedrawAreaOf(*this);
   area.Extend(b);
   area.ClampToBattlefield();
   SetRedrawArea(*this, area);
   redrawRects.push_back(b);
+}
+
+void combatManager::BareWaterUpToDate() {
+  if (!paletteCycle || !paletteCycle->barePending) return;
+  BattlePaletteCycle& cycle = *paletteCycle;
+  cycle.barePending = false;
+  Bitmap16Bit* bare = screenBuffers[COMBAT_BUFFER_PRE_GRID];
+  if (!bare || cycle.positions.empty()) return;
+  const BattleRect& b = cycle.bounds;
+  vorlix_uploadTexels(cycle.bareOverlay, cycle.bareTexels.data(), b.Width() * 4);
+  vorlix_drawTexelsScaled(cycle.bareOverlay, b.Width(), b.Height(), bare, b.left - kPreGridX,
+                          b.top - kPreGridY, b.Width(), b.Height());
 }
 
 void combatManager::ReleasePaletteCycle() {

@@ -133,6 +133,7 @@ bool combatManager::DrawGridAndShade(bool force, bool recompute) {
         repair.right = std::min(repair.right, kGridArea.right);
         repair.bottom = std::min(repair.bottom, kGridArea.bottom);
         if (canDraw && preGrid && repair.Width() > 0 && repair.Height() > 0) {
+          BareWaterUpToDate();
           const int w = std::min(repair.Width(), preGrid->Width - (repair.left - kPreGridX));
           const int h = std::min(repair.Height(), preGrid->Height - (repair.top - kPreGridY));
           if (w > 0 && h > 0)

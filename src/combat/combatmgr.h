@@ -555,10 +555,13 @@ class combatManager : public baseManager {
   void ReleaseGridCells();
   // The backdrop's cycled water (battlecycle.cpp): its positions are read from the backdrop when the
   // background is prepared; each idle tick moves both cycled ranges on by one entry, brings the new
-  // colours to both background buffers and their HD pictures and adds the water to the tick's redraw
-  // area. Let go with the battle art.
+  // colours to both background buffers' pixels and to the background's HD picture and adds the water to
+  // the tick's redraw area. The bare-terrain copy's HD picture, which nothing shows, takes the water as
+  // it stands when it is next read (BareWaterUpToDate, before every HD read of that buffer). Let go with
+  // the battle art.
   void CollectCycledPositions(Bitmap816* backdrop);
   void CycleBattlefieldPalette();
+  void BareWaterUpToDate();
   void ReleasePaletteCycle();
   BattlePaletteCycle* paletteCycle = nullptr;
 

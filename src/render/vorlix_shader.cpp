@@ -1,6 +1,7 @@
 #include "render/vorlix_shader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -181,6 +182,7 @@ bool FillsWholeTarget(int code, const SDL_Rect* dstRect, const Vorlix__DrawOptio
 
 // The colour NOTEX_SHADER (or NOTEX_BGR_SHADER, red and blue exchanged last) would write, as a clear.
 void ClearTarget(int code, uint32_t color) {
+  ++vorlix_drawStats.clears;
   float c[4];
   ColourInOrder(color, 1, c);
   if (code == NOTEX_BGR_SHADER) std::swap(c[0], c[2]);
@@ -190,6 +192,9 @@ void ClearTarget(int code, uint32_t color) {
 
 void DrawStrip(GLenum mode, int count, const float* positions, int positionSize, const float* texCoords,
                const float* colors) {
+  ++vorlix_drawStats.draws;
+  vorlix_drawStats.pixels += static_cast<uint64_t>(
+      std::lround(vorlix_coveredPixels(mode, count, positions, positionSize, rt_w, rt_h)));
   glFunctions.EnableVertexAttribArray(kVertexSlot);
   glFunctions.VertexAttribPointer(kVertexSlot, positionSize, GL_FLOAT, GL_FALSE, 0, positions);
   if (texCoords) {
@@ -498,6 +503,28 @@ Vorlix__Texture* vorlix_getShaderTarget() {
 void vorlix_getShaderTargetSize(int* w, int* h) {
   *w = rt_w;
   *h = rt_h;
+}
+
+VorlixDrawStats vorlix_drawStats;
+
+double vorlix_coveredPixels(GLenum mode, int count, const float* positions, int positionSize, int w, int h) {
+  if (!positions || positionSize < 2 || count < 3) return 0.0;
+  // Twice the signed area of the triangle of vertices a, b and c, in normalised units.
+  auto twiceArea = [&](int a, int b, int c) {
+    const float* p = positions + a * positionSize;
+    const float* q = positions + b * positionSize;
+    const float* r = positions + c * positionSize;
+    return std::fabs(static_cast<double>(q[0] - p[0]) * (r[1] - p[1]) -
+                     static_cast<double>(r[0] - p[0]) * (q[1] - p[1]));
+  };
+  double area = 0.0;
+  if (mode == GL_TRIANGLE_STRIP) {
+    for (int i = 2; i < count; ++i) area += twiceArea(i - 2, i - 1, i);
+  } else if (mode == GL_TRIANGLES) {
+    for (int i = 2; i < count; i += 3) area += twiceArea(i - 2, i - 1, i);
+  }
+  // The normalised square is 2 x 2 for the target's w x h pixels.
+  return area / 2.0 * (static_cast<double>(w) / 2.0) * (static_cast<double>(h) / 2.0);
 }
 
 void vorlix_applyBlendMode(SDL_BlendMode mode) {

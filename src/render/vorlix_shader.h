@@ -129,6 +129,21 @@ void vorlix_endShaderRendering();
 Vorlix__Texture* vorlix_getShaderTarget();
 void vorlix_getShaderTargetSize(int* w, int* h);
 
+// What the draws of this renderer asked of the driver since the last reset: every draw call, the target
+// pixels their triangles cover (a pixel covered twice counts twice), and the whole-target fills made as
+// clears, which write memory without shading. The driver shades each covered pixel, so on a machine
+// without a GPU the pixels are the draws' cost; the benchmarks report them per frame. Kept under the
+// renderer lock, as the draws are.
+struct VorlixDrawStats {
+  uint64_t draws = 0;
+  uint64_t pixels = 0;
+  uint64_t clears = 0;
+};
+extern VorlixDrawStats vorlix_drawStats;
+// The target pixels a triangle list or strip of count positions covers on a target of w x h pixels, the
+// positions normalised (x and y each from -1 to 1, positionSize floats a vertex).
+double vorlix_coveredPixels(GLenum mode, int count, const float* positions, int positionSize, int w, int h);
+
 void vorlix_applyBlendMode(SDL_BlendMode mode);
 // The program a draw of these flags uses from src onto target (null: the window), by the swap rule and
 // the global colour mode; codes that are not programs come back as they are (the draw then halts).

@@ -729,6 +729,56 @@ TEST_F(LivingScreen, TheBackdropsWaterMovesOnAtEveryIdleTickInBothBuffersAndOnBo
   }
 }
 
+// The movement shading gives its cells back to the bare terrain under the grid: over the water, after
+// any number of steps, they come back in the colours of the step the field stands at, on both pictures of
+// the background (the bare terrain's HD picture takes its water only when it is read).
+TEST_F(LivingScreen, ShadedWaterGivenBackToTheTerrainShowsTheColoursOfTheStepItStandsAt) {
+  gPrefs.battleDisplay[0] = gPrefs.battleDisplay[1] = 0;
+  gPrefs.battleDisplay[2] = 1;
+  manager->LoadBattleArt();
+  Place(0, 0, 6, 57, 12);
+  Open();
+  const CycledWater water;
+  Bitmap16Bit* post = manager->screenBuffers[COMBAT_BUFFER_POST_GRID];
+  const int f = vorlix_hdFactor;
+  // A cell of the field over the pond, and a water position inside it.
+  int hex = -1;
+  WaterSpot spot{};
+  for (const WaterSpot& s : water.spots) {
+    for (int h = 0; h < COMBAT_HEXES && hex < 0; ++h) {
+      const type_combat_hex& cell = manager->hexes[h];
+      const int column = h % COMBAT_COLUMNS;
+      if (column < 1 || column > COMBAT_COLUMNS - 2) continue;
+      if (s.x >= cell.left + 8 && s.x < cell.left + 37 && s.y >= cell.top + 14 && s.y < cell.top + 38)
+        hex = h;
+    }
+    if (hex >= 0) {
+      spot = s;
+      break;
+    }
+  }
+  ASSERT_GE(hex, 0) << "the pond lies under a cell of the field";
+  int stepsTaken = 0;
+  for (int steps : {3, 1, 4}) {
+    SCOPED_TRACE(testing::Message() << "after " << steps << " more steps");
+    for (int i = 0; i < steps; ++i) {
+      clock_.Advance(100);
+      manager->TickBattlefieldAnimation();
+    }
+    stepsTaken += steps;
+    // The cell was shaded and is no longer: the shading's repair takes it back from the bare terrain.
+    std::fill(std::begin(manager->shadeMaps[0]), std::end(manager->shadeMaps[0]), uint8_t{0});
+    std::fill(std::begin(manager->shadeMaps[1]), std::end(manager->shadeMaps[1]), uint8_t{0});
+    manager->shadeMaps[1][hex] = 3;
+    manager->DrawGridAndShade(false, false);
+    const uint16_t expected = water.After(spot.index, stepsTaken);
+    EXPECT_EQ(post->Pixel(spot.x, spot.y), expected) << spot.x << "," << spot.y;
+    EXPECT_COLOUR(TexturePixel(post->texture, spot.x * f, spot.y * f), vorlix_colour16ToArgb(expected, 255),
+                  2)
+        << spot.x << "," << spot.y;
+  }
+}
+
 // What lies over the water in the background: a highlight (the shading's darkening) darkens the new
 // colours alike, the grid's outline stays as drawn, and a highlight taken away gives back its cells as
 // they were saved, colours of an earlier step that move on with the next.

@@ -570,6 +570,60 @@ TEST_F(Shaders, BlendModesOfTexturesAndFills) {
   Delete(target);
 }
 
+// What the draws asked of the driver, as the benchmarks report it: each draw call once, the target pixels
+// its triangles cover (the outline's four bands, which do not overlap, only their own pixels), a whole
+// target's fill as a clear and no draw; and the count itself for strips and lists of every shape.
+TEST_F(Shaders, TheDrawStatisticsCountCallsCoveredPixelsAndClears) {
+  StartGraphics(640, 480, 2);
+  struct Case {
+    const char* what;
+    SDL_Rect rect;
+    Vorlix__DrawOptions options;
+    uint64_t draws, pixels, clears;
+  };
+  Vorlix__DrawOptions blended;
+  blended.color = 0x800000FF;
+  Vorlix__DrawOptions replacing = blended;
+  replacing.noBlend = 1;
+  Vorlix__DrawOptions outline = blended;
+  outline.outlineRectangle = 1;
+  const Case cases[] = {
+      {"a fill of part of the target", {1, 2, 3, 5}, blended, 1, 15, 0},
+      {"a blended fill of the whole target", {0, 0, 8, 6}, blended, 1, 48, 0},
+      {"an unblended fill of the whole target", {0, 0, 8, 6}, replacing, 0, 0, 1},
+      {"an outline", {1, 1, 6, 4}, outline, 1, 16, 0},
+  };
+  Vorlix__Texture* target = MakeTarget(8, 6, kBlack);
+  for (const Case& c : cases) {
+    vorlix_lockRenderer();
+    const VorlixDrawStats before = vorlix_drawStats;
+    vorlix_unlockRenderer();
+    Draw(target, nullptr, nullptr, &c.rect, c.options);
+    vorlix_lockRenderer();
+    const VorlixDrawStats after = vorlix_drawStats;
+    vorlix_unlockRenderer();
+    EXPECT_EQ(after.draws - before.draws, c.draws) << c.what;
+    EXPECT_EQ(after.pixels - before.pixels, c.pixels) << c.what;
+    EXPECT_EQ(after.clears - before.clears, c.clears) << c.what;
+  }
+  Delete(target);
+
+  // A 10 x 4 target: the normalised square is 2 x 2 for its 40 pixels.
+  const float quadStrip[] = {1, 1, -1, 1, 1, -1, -1, -1};
+  const float halfStrip[] = {0, 1, -1, 1, 0, -1, -1, -1};
+  const float twoQuads[] = {-1, 1, 0, 1, -1, 0,  0, 1, 0, 0,  -1, 0,    // the top left quarter
+                            0,  0, 1, 0, 0,  -1, 1, 0, 1, -1, 0,  -1};  // the bottom right quarter
+  const float withDepth[] = {1, 1, 0.5f, -1, 1, 0.5f, 1, -1, 0.5f, -1, -1, 0.5f};
+  EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLE_STRIP, 4, quadStrip, 2, 10, 4), 40.0);
+  EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLE_STRIP, 4, halfStrip, 2, 10, 4), 20.0);
+  EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLE_STRIP, 3, quadStrip, 2, 10, 4), 20.0) << "one triangle";
+  EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLES, 12, twoQuads, 2, 10, 4), 20.0);
+  EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLES, 4, twoQuads, 2, 10, 4), 5.0)
+      << "a partial triangle is none";
+  EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLE_STRIP, 4, withDepth, 3, 10, 4), 40.0) << "x y z a vertex";
+  EXPECT_DOUBLE_EQ(vorlix_coveredPixels(GL_TRIANGLE_STRIP, 2, quadStrip, 2, 10, 4), 0.0);
+}
+
 // A fill that replaces a whole target is made by a clear, any other by a draw: both must leave the same
 // bytes, alpha included, for any colour on either channel order. The draw's fill is the same rectangle on
 // a target one column wider, which no clear can make.
