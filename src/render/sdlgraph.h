@@ -152,10 +152,10 @@ void vorlix_drawPendingPresent();
 // Every present draws its picture, even into a window nobody sees: the benchmarks of presented frames
 // measure the drawing itself. Off at start and after a reset.
 void vorlix_drawEveryPresent(bool always);
-// Called by each present (while one is set, every present is drawn) once the frame is drawn, before it is shown, with the lock held and the
-// window as the target (null: none), and whether this frame drew the switch animation: the switch can
-// start while a frame is drawn, so asking whether it runs would not say. Tests only: they read what each
-// frame shows.
+// Called by each present (while one is set, every present is drawn) once the frame is drawn, before it is
+// shown, with the lock held and the window as the target (null: none), and whether this frame drew the switch
+// animation: the switch can start while a frame is drawn, so asking whether it runs would not say. Tests
+// only: they read what each frame shows.
 void vorlix_setPresentObserverForTests(void (*observer)(bool switchFrame));
 // Marks the screen as changed, so that the next present shows it (UpdateScreenRect, the rectangle
 // queue, the cursor, the overlay and video frames do this).
