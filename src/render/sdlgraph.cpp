@@ -105,8 +105,9 @@ std::atomic<void (*)(bool switchFrame)> gPresentObserver{nullptr};
 std::atomic<bool> gWindowUnseen{false};
 // Every present is drawn, seen or not (vorlix_drawEveryPresent).
 std::atomic<bool> gDrawEveryPresent{false};
-// A present was counted but not drawn: the window does not show it yet. Under the renderer lock.
-bool gPresentPending = false;
+// A present was counted but not drawn: the window does not show it yet. Changed by presents under the
+// renderer lock, and by the start-up and the tests' reset.
+std::atomic<bool> gPresentPending{false};
 
 ScreenCursor* gCursor = nullptr;
 
