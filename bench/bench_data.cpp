@@ -136,6 +136,8 @@ void StartBenchGraphics() {
   vorlix_config.windowHeight = size.windowHeight;
   vorlix_hdFactor = size.hdFactor;
   InitGraphicsOnce();
+  // A presented frame is measured with its drawing, though nobody sees the offscreen window.
+  vorlix_drawEveryPresent(true);
   ++gGeneration;
   gStartedAt = gSizeIndex;
   gSwitchedSinceStart = false;

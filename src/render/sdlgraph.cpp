@@ -98,7 +98,16 @@ int gQueueCount = 0;
 std::mutex gScreenshotMutex;
 std::string gScreenshotPath;
 std::atomic<bool> gScreenshotAsked{false};
-void (*gPresentObserver)(bool switchFrame) = nullptr;
+std::atomic<void (*)(bool switchFrame)> gPresentObserver{nullptr};
+// Nobody can see the window (SDL's offscreen video driver): a present then counts as shown and is drawn
+// only when something reads the window (vorlix_drawPendingPresent, a screenshot, the present observer),
+// since the driver would otherwise shade the whole window at every present for no one. Set by InitGraphics.
+std::atomic<bool> gWindowUnseen{false};
+// Every present is drawn, seen or not (vorlix_drawEveryPresent).
+std::atomic<bool> gDrawEveryPresent{false};
+// A present was counted but not drawn: the window does not show it yet. Changed by presents under the
+// renderer lock, and by the start-up and the tests' reset.
+std::atomic<bool> gPresentPending{false};
 
 ScreenCursor* gCursor = nullptr;
 
@@ -239,6 +248,11 @@ bool BlackBeforeTheFirstPicture() {
   return gWindowShowsNothing && gPictureBlack && !gOverlayShown;
 }
 
+// Whether a present now would draw its picture into the window, rather than only count it.
+bool PresentDrawn() {
+  return !gWindowUnseen || gDrawEveryPresent || gPresentObserver.load() || gScreenshotAsked;
+}
+
 // Whether the next present has anything to show.
 bool PresentWanted() {
   return (gScreenChanged && !BlackBeforeTheFirstPicture()) || gSwitching || gScreenshotAsked;
@@ -248,6 +262,63 @@ bool PresentWanted() {
 void AppendScreenRect(const SDL_Rect& rect, bool changed = true) {
   if (gQueueCount < SCREEN_RECT_QUEUE_SIZE) gQueue[gQueueCount++] = rect;
   if (changed) gScreenChanged = true;
+}
+
+// What a present shows, drawn into the window: the picture of the mode shown on black, the video overlay,
+// the HD cursor and, when switching, the switch animation's frame. Lock held, context current.
+void DrawPresentedPicture(bool switching) {
+  Vorlix__Renderer* renderer = vorlix_renderer;
+  VORLIX_ASSERT_TEXT(renderer->setRenderTarget(nullptr) == 0,
+                     "SDL_SetRenderTarget(vorlix_renderer, NULL, 0) == 0");
+  const VorlixScreenGeometry& g = gGeometry;
+  const SDL_Rect dstScreen = vorlix_pictureRect(g);
+  Vorlix__Texture* picture = gHDMode == 0 ? vorlix_screenTexture : vorlix_screenTextureHD;
+  // The picture lies on black: the bars, when there are any, and under it, where a blended picture mixes
+  // with it. The picture is drawn as it shows over black (copyOverBlack) in one pass that writes each of
+  // its pixels: a clear under it would be overwritten unseen, and blending it would read the window back.
+  const SDL_BlendMode blend = picture->getBlendMode();
+  const bool overBlack = blend == SDL_BLENDMODE_NONE || blend == SDL_BLENDMODE_BLEND;
+  if (g.letterboxTop != 0 || !overBlack) {
+    VORLIX_ASSERT_TEXT(renderer->setDrawColor(0, 0, 0, 255) == 0,
+                       "SDL_SetRenderDrawColor(vorlix_renderer, 0, 0, 0, 255) == 0");
+    VORLIX_ASSERT_TEXT(renderer->clear() == 0, "SDL_RenderClear(vorlix_renderer) == 0");
+  }
+  Vorlix__RenderTexture* const shown = picture->getSDLTexture();
+  if (gHDMode == 0) {
+    UploadDisplaySurface();
+    VORLIX_ASSERT_TEXT(
+        (overBlack ? renderer->copyOverBlack(shown, nullptr, &dstScreen)
+                   : renderer->copy(shown, nullptr, &dstScreen)) == 0,
+        "SDL_RenderCopy(vorlix_renderer, vorlix_screenTexture->getSDLTexture(), NULL, &dstScreen) == 0");
+    if (vorlix_videoTexture && gOverlayShown) DrawVideoOverlaySD(g);
+  } else {
+    VORLIX_ASSERT_TEXT(
+        (overBlack ? renderer->copyOverBlack(shown, nullptr, &dstScreen)
+                   : renderer->copy(shown, nullptr, &dstScreen)) == 0,
+        "SDL_RenderCopy(vorlix_renderer, vorlix_screenTextureHD->getSDLTexture(), NULL, &dstScreen) == 0");
+    if (gOverlay.fill && vorlix_videoTexture && gOverlayShown) DrawVideoOverlayHD(g);
+    SDL_Rect source, destination;
+    Vorlix__Texture* mouse;
+    {
+      std::lock_guard<std::mutex> lock(gCursorMutex);
+      source = gCursorSource;
+      destination = gCursorDestination;
+      mouse = vorlix_mouseTexture;
+    }
+    if (gbMouseCursorVisible && mouse) {
+      const int f = vorlix_hdFactor;
+      SDL_Rect srcRectMouse = {source.x * f, source.y * f, source.w * f, source.h * f};
+      SDL_Rect dstRectMouse =
+          vorlix_gameRectToWindow(g, destination.x, destination.y, destination.w, destination.h);
+      VORLIX_ASSERT_TEXT(renderer->copy(mouse->getSDLTexture(), &srcRectMouse, &dstRectMouse) == 0,
+                         "SDL_RenderCopy(vorlix_renderer, vorlix_mouseTexture->getSDLTexture(), "
+                         "&srcRectMouse, &dstRectMouse) == 0");
+    }
+  }
+  if (switching) {
+    vorlix_drawSwitchAnimation();
+    renderer->setDrawBlendMode(SDL_BLENDMODE_NONE);
+  }
 }
 
 }  // namespace
@@ -436,6 +507,9 @@ void InitGraphics() {
   gPictureBlack = true;
   gWindowShowsNothing = true;
   gScreenChanged = true;
+  gPresentPending = false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  gWindowUnseen = driver && strcmp(driver, "offscreen") == 0;
 }
 
 void InitGraphicsOnce() {
@@ -526,16 +600,22 @@ void vorlix_requestScreenshot(const std::string& path) {
 
 void vorlix_presentFrame() {
   // Another thread borrows the context from the game thread, at most a few milliseconds' wait, and only
-  // when it has something to show: asking makes the game thread let it go, which flushes its work.
-  if (PresentWanted() && !vorlix_isGraphicsThread()) vorlix_requestGLContext();
+  // when it has something to draw: asking makes the game thread let it go, which flushes its work.
+  if (PresentWanted() && PresentDrawn() && !vorlix_isGraphicsThread()) vorlix_requestGLContext();
   vorlix_lockRenderer();
-  // Without the context this tick presents nothing; what changed shows at the next one.
-  if (gPresentStopped || !vorlix_renderer || !vorlix_tryAcquireGLContext()) {
+  if (gPresentStopped || !vorlix_renderer) {
+    vorlix_unlockRenderer();
+    return;
+  }
+  // Without the context a drawn present does nothing this tick; what changed shows at the next one. A
+  // screenshot asked after this is taken by the next present.
+  const bool drawn = PresentDrawn();
+  if (drawn && !vorlix_tryAcquireGLContext()) {
     vorlix_unlockRenderer();
     return;
   }
   std::string screenshot;
-  {
+  if (drawn) {
     std::lock_guard<std::mutex> lock(gScreenshotMutex);
     screenshot.swap(gScreenshotPath);
     gScreenshotAsked = false;
@@ -548,69 +628,39 @@ void vorlix_presentFrame() {
   // Cleared before drawing: a change made meanwhile shows in the next frame.
   gScreenChanged = false;
   gWindowShowsNothing = false;
-  Vorlix__Renderer* renderer = vorlix_renderer;
-  // The renderer's copies change the current program: the present hands the context back with the
-  // program it found, which the game thread's draws keep current between them (vorlix_shader.h).
-  GLint program = 0;
-  glFunctions.GetIntegerv(GL_CURRENT_PROGRAM, &program);
-  VORLIX_ASSERT_TEXT(renderer->setRenderTarget(nullptr) == 0,
-                     "SDL_SetRenderTarget(vorlix_renderer, NULL, 0) == 0");
-  const VorlixScreenGeometry& g = gGeometry;
-  const SDL_Rect dstScreen = vorlix_pictureRect(g);
-  Vorlix__Texture* picture = gHDMode == 0 ? vorlix_screenTexture : vorlix_screenTextureHD;
-  // The picture lies on black: the bars, when there are any, and under it, where a blended picture mixes
-  // with it. The picture is drawn as it shows over black (copyOverBlack) in one pass that writes each of
-  // its pixels: a clear under it would be overwritten unseen, and blending it would read the window back.
-  const SDL_BlendMode blend = picture->getBlendMode();
-  const bool overBlack = blend == SDL_BLENDMODE_NONE || blend == SDL_BLENDMODE_BLEND;
-  if (g.letterboxTop != 0 || !overBlack) {
-    VORLIX_ASSERT_TEXT(renderer->setDrawColor(0, 0, 0, 255) == 0,
-                       "SDL_SetRenderDrawColor(vorlix_renderer, 0, 0, 0, 255) == 0");
-    VORLIX_ASSERT_TEXT(renderer->clear() == 0, "SDL_RenderClear(vorlix_renderer) == 0");
+  if (drawn) {
+    // The renderer's copies change the current program: the present hands the context back with the
+    // program it found, which the game thread's draws keep current between them (vorlix_shader.h).
+    GLint program = 0;
+    glFunctions.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+    DrawPresentedPicture(switching);
+    if (auto observer = gPresentObserver.load()) observer(switching);
+    if (!screenshot.empty()) SaveWindowPicture(screenshot);
+    vorlix_renderer->present();
+    glFunctions.UseProgram(static_cast<GLuint>(program));
   }
-  Vorlix__RenderTexture* const shown = picture->getSDLTexture();
-  if (gHDMode == 0) {
-    UploadDisplaySurface();
-    VORLIX_ASSERT_TEXT(
-        (overBlack ? renderer->copyOverBlack(shown, nullptr, &dstScreen)
-                   : renderer->copy(shown, nullptr, &dstScreen)) == 0,
-        "SDL_RenderCopy(vorlix_renderer, vorlix_screenTexture->getSDLTexture(), NULL, &dstScreen) == 0");
-    if (vorlix_videoTexture && gOverlayShown) DrawVideoOverlaySD(g);
-  } else {
-    VORLIX_ASSERT_TEXT(
-        (overBlack ? renderer->copyOverBlack(shown, nullptr, &dstScreen)
-                   : renderer->copy(shown, nullptr, &dstScreen)) == 0,
-        "SDL_RenderCopy(vorlix_renderer, vorlix_screenTextureHD->getSDLTexture(), NULL, &dstScreen) == 0");
-    if (gOverlay.fill && vorlix_videoTexture && gOverlayShown) DrawVideoOverlayHD(g);
-    SDL_Rect source, destination;
-    Vorlix__Texture* mouse;
-    {
-      std::lock_guard<std::mutex> lock(gCursorMutex);
-      source = gCursorSource;
-      destination = gCursorDestination;
-      mouse = vorlix_mouseTexture;
-    }
-    if (gbMouseCursorVisible && mouse) {
-      const int f = vorlix_hdFactor;
-      SDL_Rect srcRectMouse = {source.x * f, source.y * f, source.w * f, source.h * f};
-      SDL_Rect dstRectMouse =
-          vorlix_gameRectToWindow(g, destination.x, destination.y, destination.w, destination.h);
-      VORLIX_ASSERT_TEXT(renderer->copy(mouse->getSDLTexture(), &srcRectMouse, &dstRectMouse) == 0,
-                         "SDL_RenderCopy(vorlix_renderer, vorlix_mouseTexture->getSDLTexture(), "
-                         "&srcRectMouse, &dstRectMouse) == 0");
-    }
-  }
-  if (switching) {
-    vorlix_drawSwitchAnimation();
-    renderer->setDrawBlendMode(SDL_BLENDMODE_NONE);
-  }
-  if (gPresentObserver) gPresentObserver(switching);
-  if (!screenshot.empty()) SaveWindowPicture(screenshot);
-  renderer->present();
-  glFunctions.UseProgram(static_cast<GLuint>(program));
+  gPresentPending = !drawn;
   if (switching) ++gSwitchFramesPresented;
   ++gFramesPresented;
   vorlix_unlockRenderer();
+}
+
+void vorlix_drawPendingPresent() {
+  if (!vorlix_isGraphicsThread()) vorlix_requestGLContext();
+  vorlix_lockRenderer();
+  if (gPresentPending && vorlix_renderer && vorlix_tryAcquireGLContext()) {
+    GLint program = 0;
+    glFunctions.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+    DrawPresentedPicture(gSwitching);
+    vorlix_renderer->present();
+    glFunctions.UseProgram(static_cast<GLuint>(program));
+    gPresentPending = false;
+  }
+  vorlix_unlockRenderer();
+}
+
+void vorlix_drawEveryPresent(bool always) {
+  gDrawEveryPresent = always;
 }
 
 void vorlix_setPresentObserverForTests(void (*observer)(bool switchFrame)) {
@@ -839,6 +889,8 @@ void vorlix_resetGraphicsForTests() {
   gbMouseCursorVisible = true;
   gCursor = nullptr;
   gPresentObserver = nullptr;
+  gDrawEveryPresent = false;
+  gPresentPending = false;
   {
     std::lock_guard<std::mutex> lock(gQueueMutex);
     gQueueCount = 0;

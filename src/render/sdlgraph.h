@@ -142,11 +142,20 @@ SDL_mutex* vorlix_rendererMutex();
 // another thread than the game thread it first asks for the GL context; when the game thread does not
 // let it go in time, this tick presents nothing. Callers must not hold the renderer lock. The GL state
 // is left as the present found it.
+// When nobody can see the window (SDL's offscreen video driver) a present is counted, switch frames and
+// all, but its picture is drawn only when something reads the window: a screenshot and the present
+// observer are drawn presents, and every other reader calls vorlix_drawPendingPresent first.
 void vorlix_presentFrame();
-// Called by each present once the frame is drawn, before it is shown, with the lock held and the
-// window as the target (null: none), and whether this frame drew the switch animation: the switch can
-// start while a frame is drawn, so asking whether it runs would not say. Tests only: they read what each
-// frame shows.
+// Draws the present that was counted but not drawn, if there is one, as a present now would: then the
+// window's pixels are those the present would have shown. Callers must not hold the renderer lock.
+void vorlix_drawPendingPresent();
+// Every present draws its picture, even into a window nobody sees: the benchmarks of presented frames
+// measure the drawing itself. Off at start and after a reset.
+void vorlix_drawEveryPresent(bool always);
+// Called by each present (while one is set, every present is drawn) once the frame is drawn, before it is
+// shown, with the lock held and the window as the target (null: none), and whether this frame drew the switch
+// animation: the switch can start while a frame is drawn, so asking whether it runs would not say. Tests
+// only: they read what each frame shows.
 void vorlix_setPresentObserverForTests(void (*observer)(bool switchFrame));
 // Marks the screen as changed, so that the next present shows it (UpdateScreenRect, the rectangle
 // queue, the cursor, the overlay and video frames do this).

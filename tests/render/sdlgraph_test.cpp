@@ -314,6 +314,45 @@ TEST_F(ScreenLayer, TheWindowIsPresentedFromTheFirstPictureAndABlackClearOverBla
   }
 }
 
+// Nobody sees the offscreen window: a present is counted at once and drawn when something reads the
+// window, as it would have shown then; a second read draws nothing again, and drawing every present
+// (the present path's benchmarks) puts none off.
+TEST_F(ScreenLayer, APresentNobodySeesIsDrawnWhenTheWindowIsRead) {
+  StartGraphics(800, 600, 2);
+  // The window's middle as it is, without drawing a present put off.
+  const auto shownNow = [] {
+    uint32_t pixel = 0;
+    const SDL_Rect middle = {400, 300, 1, 1};
+    vorlix_lockRenderer();
+    Vorlix__RenderTexture* old = vorlix_renderer->getRenderTarget();
+    vorlix_renderer->setRenderTarget(nullptr);
+    EXPECT_EQ(vorlix_renderer->readPixels(&middle, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0);
+    vorlix_renderer->setRenderTarget(old);
+    vorlix_unlockRenderer();
+    return pixel;
+  };
+  const auto push = [](uint32_t argb) {
+    FillBackbuffer({0, 0, 800, 600}, argb);
+    UpdateScreenRect({0, 0, 800, 600});
+  };
+  push(kRed);
+  const unsigned start = vorlix_presentedFrameCount();
+  vorlix_presentFrame();
+  EXPECT_EQ(vorlix_presentedFrameCount(), start + 1) << "put off, but counted";
+  EXPECT_NE(shownNow(), kRed) << "drawn though nobody read the window";
+  vorlix_drawPendingPresent();
+  EXPECT_EQ(shownNow(), kRed);
+  push(kBlue);
+  vorlix_drawPendingPresent();
+  EXPECT_EQ(shownNow(), kRed) << "drawn again with nothing put off";
+  EXPECT_EQ(vorlix_presentedFrameCount(), start + 1);
+
+  vorlix_drawEveryPresent(true);
+  push(kGreen);
+  vorlix_presentFrame();
+  EXPECT_EQ(shownNow(), kGreen) << "put off while every present is to be drawn";
+}
+
 TEST_F(ScreenLayer, AScreenshotIsPresentedOverTheNewScreensBlack) {
   StartGraphics(800, 600, 2);
   const unsigned start = vorlix_presentedFrameCount();

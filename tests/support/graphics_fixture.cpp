@@ -43,6 +43,7 @@ void GraphicsTest::WriteHdAssetsHere(int hdFactor) {
 }
 
 std::vector<uint32_t> GraphicsTest::ReadWindow() {
+  vorlix_drawPendingPresent();
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(vorlix_getWindow(), &w, &h);
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
@@ -56,6 +57,7 @@ std::vector<uint32_t> GraphicsTest::ReadWindow() {
 }
 
 uint32_t GraphicsTest::WindowPixel(int x, int y) {
+  vorlix_drawPendingPresent();
   uint32_t pixel = 0;
   SDL_Rect r = {x, y, 1, 1};
   int w = 0, h = 0;

@@ -19,6 +19,7 @@ std::vector<uint32_t> ReadTargetPixels(Vorlix__Texture* texture, uint32_t format
 }
 
 std::vector<uint32_t> ReadWindowPixels(int* width, int* height) {
+  vorlix_drawPendingPresent();
   SDL_GL_GetDrawableSize(vorlix_getWindow(), width, height);
   std::vector<uint32_t> pixels(static_cast<size_t>(*width) * *height);
   vorlix_lockRenderer();
