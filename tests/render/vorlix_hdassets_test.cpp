@@ -332,7 +332,15 @@ TEST_F(HdAssets, TheSampleDataSetsHDArchivesImagesAndFontsLoad) {
         << x << "," << y;
   std::unique_ptr<Bitmap16Bit> credits(Bitmap16Bit::LoadCredits());
   EXPECT_EQ(credits->Width, 800);
-  EXPECT_EQ(Size(credits->texture), std::make_pair(800 * f, 600 * f));
+  // The backdrop's HD image covers the whole picture at the factor: copied onto a screen-sized bitmap,
+  // its corners and middle show what the pixels show.
+  Bitmap16Bit screen(800, 600, "backdrop read back");
+  screen.FillRect(0, 0, 800, 600, 0);
+  credits->CopyClippedTo(0, 0, 800, 600, &screen, 0, 0, 0);
+  for (auto [x, y] : {std::pair{0, 0}, {799, 0}, {400, 300}, {0, 599}, {799, 599}})
+    EXPECT_COLOUR(TexturePixel(screen.texture, x * f + f / 2, y * f + f / 2),
+                  vorlix_colour16ToArgb(credits->Pixel(x, y), 255), 12)
+        << x << "," << y;
   ResourceManager::ResetForTests();
 }
 

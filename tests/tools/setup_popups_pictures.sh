@@ -52,9 +52,10 @@ newgame() {
   rm -rf "$work/run_$1"
 }
 # page <picture> <width> <hd> <row y> <x> <y>: New Game, Single Scenario, the list's row at <row y> chosen
-# and the advanced options page opened, the right button held at (x, y) over a row's picture.
+# and the advanced options page opened, the right button held at (x, y) over a row's picture. The row is
+# clicked after the double click's time from the window's opening: a click sooner would start the game.
 page() {
-  { printf 'click 645 74\nsettle\nclick 645 74\nsettle\nkey s\nsettle\nclick 200 %s\nsettle\nwait 500\nfind widget:127\nclick widget:127\nsettle\n' "$4"
+  { printf 'click 645 74\nsettle\nclick 645 74\nsettle\nkey s\nsettle\nwait 450\nclick 200 %s\nsettle\nwait 500\nfind widget:127\nclick widget:127\nsettle\n' "$4"
     held "$5" "$6" "$1"; } > "$work/$1.script"
   "$frontend" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --seed 3 --script "$work/$1.script" \
     --dump "$work/$1_end.txt" > "$work/$1.log" 2>&1 ||
