@@ -80,6 +80,8 @@ $medium"
   check_pictures frontend_selection_new_800 frontend_list_filtered_800 frontend_list_filtered_1066
 }
 # The list with the scenario of the longest description chosen (its sixth row): the panel wraps it whole.
+# The row is clicked after the double click's time from the window's opening: a click sooner would start
+# the game.
 group_LongestDescription() {
   local shot
   for shot in "frontend_selection_long_800 800 0" "frontend_selection_long_hd_1066 1066 1"; do
@@ -88,6 +90,7 @@ group_LongestDescription() {
 $single
 click 514 91
 settle
+wait 450
 click 214 259
 settle
 move 300 560" "$3"
