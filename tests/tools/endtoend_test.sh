@@ -1145,11 +1145,13 @@ LANGUAGE=0
 " hd
 }
 # The SD runs switch on the main menu with F2: the program shows the switch's frames before it takes its
-# next input, so the switch is over when it has settled.
+# next input, so the switch is over when it has settled. They take the x2 art: the HD picture, drawn beside
+# the SD one all the run though nobody sees it, has then 4/9 of the x3 art's pixels, which halved the CPU
+# of these runs (the SD pictures are the same either way; the SD and Amberfield SD runs keep the x3 art).
 kingdom_sd() {
   export ARDENT_SKIP_LOGOS=1
   kingdom "$1" kingdom_sd "RESOLUTION=800x600
-USEX2=0
+USEX2=1
 1STLAUNCH=0
 " sd "key f2
 settle"
