@@ -706,8 +706,13 @@ TEST(MapSearchQueueTest, TakesWhatTheSortedRunTakes) {
     auto order = [&points](const type_search_cell& e) {
       return SearchKey(e.score, e.danger, e.cost, points) * 65536 + (SEARCH_COST_CEILING - e.weightedCost);
     };
+    // Every other take is not looked at first: a full queue's search takes without asking Next.
+    bool lookFirst = false;
     auto take = [&]() {
-      ASSERT_EQ(queue.Next().Position(), run.back().position);
+      lookFirst = !lookFirst;
+      if (lookFirst) {
+        ASSERT_EQ(queue.Next().Position(), run.back().position);
+      }
       ASSERT_EQ(queue.Take().Position(), run.back().position);
       run.pop_back();
     };
