@@ -663,9 +663,12 @@ class searchArray {
   // the map's order): a reached cell's key times 65536 plus 65535 less its weighted cost, kNotReached for
   // one not reached. A neighbour that would come with no higher key and no lower weighted cost is then
   // refused by one comparison of this word, which stays in the cache where the 32-byte cells of three rows
-  // do not. Set as every cell is stored in a search, and made again from the cells as each search starts.
+  // do not. Set as every cell is stored in a search. A fresh search of the whole map clears a row's keys
+  // with its step bytes (keysByRow_): read soon after, they are still in the cache; any other search
+  // makes them all again from the cells as it starts.
   static constexpr int64_t kNotReached = INT64_MIN;
   std::unique_ptr<int64_t[]> standingKeys_;
+  bool keysByRow_ = false;
   // The index of each direction's neighbour less the cell's own in a layer of the cells or a level of the
   // byte arrays: for the shape the cells were allocated for.
   std::array<ptrdiff_t, 8> neighbourOffsets_{};
