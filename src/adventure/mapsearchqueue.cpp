@@ -44,7 +44,7 @@ void MapSearchQueue::PushSorted(const MapSearchEntry& entry) {
 
 void MapSearchQueue::PushFirst(const MapSearchEntry& entry, int64_t key) {
   if (!ends_) {
-    ends_.reset(new (std::nothrow) uint32_t[2 * kBuckets]);
+    ends_.reset(new (std::nothrow) uint32_t[2 * kBuckets]());
     if (!ends_) {
       sorted_ = true;
       return PushSorted(entry);
@@ -59,18 +59,6 @@ void MapSearchQueue::PushFirst(const MapSearchEntry& entry, int64_t key) {
 void MapSearchQueue::PushUnbucketed(const MapSearchEntry& entry) {
   ToSortedRun();
   PushSorted(entry);
-}
-
-uint32_t MapSearchQueue::FirstBucket() const {
-  // Every waiting cost lies in [low_, low_ + kBuckets): the first bucket in use from low_'s on, round
-  // the end, holds the lowest.
-  const uint32_t start = low_ & (kBuckets - 1);
-  const uint32_t word = start >> 6;
-  const uint64_t here = bits_[word] & (~uint64_t{0} << (start & 63));
-  if (here) return (word << 6) | static_cast<uint32_t>(std::countr_zero(here));
-  const uint64_t later = word == 63 ? 0 : words_ & (~uint64_t{0} << (word + 1));
-  const uint32_t next = static_cast<uint32_t>(std::countr_zero(later ? later : words_));
-  return (next << 6) | static_cast<uint32_t>(std::countr_zero(bits_[next]));
 }
 
 MapSearchEntry MapSearchQueue::TakeSorted() {

@@ -245,7 +245,16 @@ void searchArray::NoteStored(const type_search_cell* stored) {
   const size_t n = static_cast<size_t>(stored - cells.get());
   const size_t plane = n / layerCells;
   if (plane & 1) return;
-  standingKeys_[plane / 2 * layerCells + n % layerCells] = StandingKey(*stored);
+  const size_t index = plane / 2 * layerCells + n % layerCells;
+  // A row's keys are cleared as its step bytes are filled: a cell stored before the flood came near
+  // (the start, a gate's or a teleporter's exit) has its row filled first.
+  if (keysByRow_) {
+    const size_t row = index / static_cast<size_t>(width);
+    if (!stepRowFilled_[row])
+      FillStepRow(static_cast<int>(row / static_cast<size_t>(height)),
+                  static_cast<int>(row % static_cast<size_t>(height)));
+  }
+  standingKeys_[index] = StandingKey(*stored);
 }
 
 searchArray::Candidate searchArray::CandidateAt(const type_search_cell& from, uint32_t position) {
@@ -324,12 +333,13 @@ void searchArray::SearchFromHero(type_hero& hero, uint32_t start, uint32_t targe
                       (mode > 0 && (canDimensionDoor || canFly || canWaterWalk));
     ResetCells(bothLayers ? 1 : 0, levels);
   }
-  // The keys follow the cells as they stand: all cleared by a fresh search of the whole map, else (a
-  // resumed search, a rectangle, or cells the battlefield's search used) read from them.
+  // The keys follow the cells as they stand: in a fresh search of the whole map none is reached, and
+  // each row's keys are cleared with its step bytes, when the flood comes near and reads them soon
+  // after; else (a resumed search, a rectangle, or cells the battlefield's search used) all are read
+  // from the cells now.
   const size_t layerCells = static_cast<size_t>(width) * static_cast<size_t>(height);
-  if (!resume && rectX0 <= 0 && rectY0 <= 0 && rectX1 >= width && rectY1 >= height) {
-    std::fill_n(standingKeys_.get(), layerCells * static_cast<size_t>(levels), kNotReached);
-  } else {
+  keysByRow_ = !resume && rectX0 <= 0 && rectY0 <= 0 && rectX1 >= width && rectY1 >= height;
+  if (!keysByRow_) {
     for (size_t level = 0; level < static_cast<size_t>(levels); ++level)
       for (size_t n = 0; n < layerCells; ++n)
         standingKeys_[level * layerCells + n] = StandingKey(cells[2 * level * layerCells + n]);
@@ -909,8 +919,9 @@ void searchArray::FillStepRow(int level, int y) {
   const type_map& map = gpGame->map;
   const int player = gCurrentPlayerIndex;
   const uint32_t playerBit = player >= 0 && player < 8 ? 1u << player : 0;
-  const size_t first = (static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)) *
-                       static_cast<size_t>(width);
+  const size_t rowCells = static_cast<size_t>(width);
+  const size_t first =
+      (static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)) * rowCells;
   // Held in locals: the stores into the byte arrays could otherwise alias every member and global read.
   const type_map_cell* const mapCells = map.cells.data();
   const uint16_t* const visibility = gVisibilityMap.data();
@@ -918,30 +929,47 @@ void searchArray::FillStepRow(int level, int y) {
   const int nativeTerrain = run_.nativeTerrain;
   uint8_t* const stepBytes = stepBytes_.get();
   uint8_t* const walkKinds = walkKindOfCell_.get();
-  const size_t last = first + static_cast<size_t>(width);
+  const size_t last = first + rowCells;
+  // Each cell's bits are made without a branch: a row's grounds, roads and walls follow no pattern the
+  // processor could guess.
   for (size_t index = first; index < last; ++index) {
     const type_map_cell& cell = mapCells[index];
-    const bool wall = cell.terrainType == TERRAIN_ROCK || (cell.flags & CELL_BLOCKED);
-    uint8_t step = 0;
-    if (!wall && !IsWater(cell) && !cell.IsEntry()) step |= kStepOpen;
-    if (cell.roadType != 0) step |= kStepRoad;
-    if (wall) step |= kStepWall;
-    if (index < visible) {
-      if (visibility[index] & playerBit) step |= kStepExplored;
-      if (visibility[index] & kGuardedBit) step |= kStepGuarded;
-    }
-    stepBytes[index] = step;
+    const int terrain = cell.terrainType;
+    const uint32_t flags = cell.flags;
+    const uint32_t road = cell.roadType;
+    const uint32_t wall = static_cast<uint32_t>(terrain == TERRAIN_ROCK) | ((flags & CELL_BLOCKED) != 0);
+    const uint32_t open =
+        (wall | static_cast<uint32_t>(IsWater(cell)) | static_cast<uint32_t>(cell.IsEntry())) ^ 1u;
+    const uint32_t seen = index < visible ? visibility[index] : 0u;
+    stepBytes[index] = static_cast<uint8_t>(open * kStepOpen | (road != 0) * kStepRoad | wall * kStepWall |
+                                            ((seen & playerBit) != 0) * kStepExplored |
+                                            ((seen & kGuardedBit) != 0) * kStepGuarded);
     // A walker's costs of a step out of the cell, as TileMoveCost weighs a straight one on foot (no
     // flight, no water walking): the terrain's, or 100 on the army's native ground unless it is cursed,
     // and with a road of a known kind ahead that road's. The special ground, which walks the cell's
     // covering list, is asked only on native ground.
-    const int row =
-        cell.terrainType >= 0 && cell.terrainType < MOVE_COST_ROWS ? cell.terrainType : MOVE_COST_ROWS;
-    const bool native = cell.terrainType == nativeTerrain && cell.GetSpecialGround() != kCursedGround;
-    const int road = cell.roadType >= 1 && cell.roadType <= 3 ? cell.roadType : 0;
-    walkKinds[index] = static_cast<uint8_t>(WalkKind(row, native, road));
+    const int row = terrain >= 0 && terrain < MOVE_COST_ROWS ? terrain : MOVE_COST_ROWS;
+    const bool native = terrain == nativeTerrain && cell.GetSpecialGround() != kCursedGround;
+    walkKinds[index] =
+        static_cast<uint8_t>(WalkKind(row, native, road >= 1 && road <= 3 ? static_cast<int>(road) : 0));
   }
-  stepRowFilled_[static_cast<size_t>(level) * static_cast<size_t>(height) + static_cast<size_t>(y)] = 1;
+  if (keysByRow_) std::fill_n(standingKeys_.get() + first, rowCells, kNotReached);
+  uint8_t* const filled = stepRowFilled_.get() + static_cast<size_t>(level) * static_cast<size_t>(height);
+  filled[y] = 1;
+  // The flood moves on a row at a time, so a row beside this one that is not filled yet is filled soon:
+  // its map cells and visibility words, read once a search and long gone from the cache, are asked for
+  // now and arrive while the flood works on the rows it has.
+  for (const int next : {y - 1, y + 1}) {
+    if (next < 0 || next >= height || filled[next]) continue;
+    const size_t from = next < y ? first - rowCells : last;
+    const char* const cellBytes = reinterpret_cast<const char*>(mapCells + from);
+    for (size_t byte = 0; byte < rowCells * sizeof(type_map_cell); byte += 64)
+      __builtin_prefetch(cellBytes + byte);
+    if (from + rowCells > visible) continue;
+    const char* const visibilityBytes = reinterpret_cast<const char*>(visibility + from);
+    for (size_t byte = 0; byte < rowCells * sizeof(uint16_t); byte += 64)
+      __builtin_prefetch(visibilityBytes + byte);
+  }
 }
 
 bool searchArray::RelaxNeighbour(const type_search_cell& from, Candidate& candidate, int direction,

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -263,7 +264,16 @@ class MapSearchQueue {
  private:
   static constexpr uint32_t kBuckets = 4096;  // weighted costs a bucket each, modulo this
   static constexpr uint32_t kNoSlot = UINT32_MAX;
-  uint32_t FirstBucket() const;
+  // The bucket of the lowest waiting cost: from low_'s on, round the end (not empty).
+  uint32_t FirstBucket() const {
+    const uint32_t start = low_ & (kBuckets - 1);
+    const uint32_t word = start >> 6;
+    const uint64_t here = bits_[word] & (~uint64_t{0} << (start & 63));
+    if (here) return (word << 6) | static_cast<uint32_t>(std::countr_zero(here));
+    const uint64_t later = word == kBuckets / 64 - 1 ? 0 : words_ & (~uint64_t{0} << (word + 1));
+    const uint32_t next = static_cast<uint32_t>(std::countr_zero(later ? later : words_));
+    return (next << 6) | static_cast<uint32_t>(std::countr_zero(bits_[next]));
+  }
   void EmptyBuckets();
   void ToSortedRun();
   void PushSorted(const MapSearchEntry& entry);
@@ -287,7 +297,9 @@ class MapSearchQueue {
   std::vector<MapSearchEntry> slots_;
   std::vector<uint32_t> links_;  // the next slot of a bucket's list, or of the free list
   uint32_t free_ = kNoSlot;
-  std::unique_ptr<uint32_t[]> ends_;  // the first and last slot of each bucket, valid where its bit is set
+  // The first and last slot of each bucket, valid where its bit is set; the rest are read (never used)
+  // by a push, so all start as 0.
+  std::unique_ptr<uint32_t[]> ends_;
   std::array<uint64_t, kBuckets / 64> bits_{};
   uint64_t words_ = 0;  // a bit for each non-zero word of bits_
 };
@@ -309,18 +321,21 @@ class MapSearchQueue {
     slots_.push_back(entry);
     links_.push_back(kNoSlot);
   }
-  links_[slot] = kNoSlot;
   const uint32_t bucket = entry.weightedCost & (kBuckets - 1);
   uint64_t& word = bits_[bucket >> 6];
   const uint64_t bit = uint64_t{1} << (bucket & 63);
-  if (word & bit) {
-    links_[ends_[2 * bucket + 1]] = slot;
-  } else {
-    ends_[2 * bucket] = slot;
-    word |= bit;
-    words_ |= uint64_t{1} << (bucket >> 6);
-  }
+  // Whether the bucket holds cells already is a coin toss in a wide flood: both ways are taken without
+  // a branch. Into a bucket in use the slot goes behind its last; into an empty one the link written
+  // is the slot's own, which the end of its list then overwrites, and the slot is the bucket's first.
+  // The choices are made by masks: the compiler turns a plain choice back into a branch.
+  const uint32_t inUse = 0u - static_cast<uint32_t>((word & bit) != 0);
+  const uint32_t head = ends_[2 * bucket], tail = ends_[2 * bucket + 1];
+  links_[(tail & inUse) | (slot & ~inUse)] = slot;
+  links_[slot] = kNoSlot;
+  ends_[2 * bucket] = (head & inUse) | (slot & ~inUse);
   ends_[2 * bucket + 1] = slot;
+  word |= bit;
+  words_ |= uint64_t{1} << (bucket >> 6);
   ++count_;
 }
 
@@ -353,18 +368,21 @@ inline MapSearchEntry MapSearchQueue::Take() {
   const uint32_t bucket = first_ != kNoSlot ? first_ : FirstBucket();
   low_ += (bucket - low_) & (kBuckets - 1);
   const uint32_t slot = ends_[2 * bucket];
-  if (slot == ends_[2 * bucket + 1]) {
-    uint64_t& word = bits_[bucket >> 6];
-    word &= ~(uint64_t{1} << (bucket & 63));
-    if (!word) words_ &= ~(uint64_t{1} << (bucket >> 6));
-    first_ = kNoSlot;
-  } else {
-    ends_[2 * bucket] = links_[slot];
-    first_ = bucket;
-  }
+  // Whether this was the bucket's last cell is as hard to guess as whether a push found it in use: the
+  // bucket's bits and first slot change without a branch (a bucket's ends mean nothing once its bit is
+  // clear), and the next bucket is found at once, where the cost of the search is a test of count_.
+  const bool emptied = slot == ends_[2 * bucket + 1];
+  ends_[2 * bucket] = links_[slot];
+  uint64_t& word = bits_[bucket >> 6];
+  word &= ~(uint64_t{emptied} << (bucket & 63));
+  words_ &= ~(uint64_t{word == 0} << (bucket >> 6));
   links_[slot] = free_;
   free_ = slot;
-  --count_;
+  first_ = kNoSlot;
+  if (--count_ != 0) {
+    first_ = FirstBucket();
+    low_ += (first_ - low_) & (kBuckets - 1);
+  }
   return slots_[slot];
 }
 
@@ -645,9 +663,12 @@ class searchArray {
   // the map's order): a reached cell's key times 65536 plus 65535 less its weighted cost, kNotReached for
   // one not reached. A neighbour that would come with no higher key and no lower weighted cost is then
   // refused by one comparison of this word, which stays in the cache where the 32-byte cells of three rows
-  // do not. Set as every cell is stored in a search, and made again from the cells as each search starts.
+  // do not. Set as every cell is stored in a search. A fresh search of the whole map clears a row's keys
+  // with its step bytes (keysByRow_): read soon after, they are still in the cache; any other search
+  // makes them all again from the cells as it starts.
   static constexpr int64_t kNotReached = INT64_MIN;
   std::unique_ptr<int64_t[]> standingKeys_;
+  bool keysByRow_ = false;
   // The index of each direction's neighbour less the cell's own in a layer of the cells or a level of the
   // byte arrays: for the shape the cells were allocated for.
   std::array<ptrdiff_t, 8> neighbourOffsets_{};

@@ -8,18 +8,19 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "adventure/advmgr.h"
+#include "adventure/search_fixture.h"
 #include "game/creature.h"
 #include "game/fogofwar.h"
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/movement.h"
-#include "adventure/search_fixture.h"
 #include "support/text_map.h"
 
 namespace {
@@ -453,6 +454,91 @@ TEST_F(PathSearch, WideFloodsLeaveTheCellsTheFullRulesLeave) {
   game->players[0].humanSeat = 1;
 }
 
+// A search object keeps its step bytes and neighbour keys between searches, made again row by row as
+// each flood comes near: after a change of the map, the fog or the start, a second search of the same
+// object leaves what a fresh object's search leaves, on both levels joined by a gate.
+TEST_F(PathSearch, ASecondSearchSeesWhatChangedSinceTheFirst) {
+  const int size = 48;
+  auto picture = [size]() {
+    std::vector<std::string> rows(size, std::string(size, '.'));
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        char& c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+        if (y % 9 == 4) c = '-';
+        if ((x * 7 + y * 13) % 23 == 0) c = 'x';
+        if (x % 11 == 6 && y > 30) c = 's';
+      }
+    rows[20][20] = rows[20][21] = rows[20][22] = '.';
+    rows[20][21] = 'U';
+    return rows;
+  };
+  const std::vector<std::string> top = picture(), under = picture();
+  auto index = [size](int x, int y, int level) {
+    return (static_cast<size_t>(level) * size + static_cast<size_t>(y)) * size + static_cast<size_t>(x);
+  };
+  struct Change {
+    const char* name;
+    int mode;
+    std::function<void(type_game&)> apply;
+    int startX;
+  } changes[] = {
+      {"a wall across the way", SEARCH_MODE_PLANNING,
+       [&](type_game& g) {
+         for (int x = 0; x < size; ++x) g.map.cells[index(x, 30, 0)].flags |= CELL_BLOCKED;
+       },
+       20},
+      {"a road taken up", SEARCH_MODE_THREAT,
+       [&](type_game& g) {
+         for (int x = 0; x < size; ++x) g.map.cells[index(x, 13, 0)].roadType = 0;
+       },
+       20},
+      {"ground turned to rock under the gate's exit", SEARCH_MODE_PLANNING,
+       [&](type_game& g) { g.map.cells[index(22, 21, 1)].terrainType = TERRAIN_ROCK; }, 20},
+      {"a patch unexplored", SEARCH_MODE_PATH,
+       [&](type_game&) {
+         for (int y = 24; y < 40; ++y)
+           for (int x = 10; x < 30; ++x) gVisibilityMap[index(x, y, 0)] = 0;
+       },
+       20},
+      {"the same map from another start", SEARCH_MODE_PLANNING, [](type_game&) {}, 40},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    Draw(top, under);
+    type_hero& hero = PlaceAt(18, 20);
+    searchArray kept;
+    ASSERT_TRUE(kept.AllocateCells());
+    kept.SearchFromHero(hero, hero.Position(), NO_POSITION, SEARCH_LIMIT_COMPUTER, false, change.mode, 1500,
+                        false);
+    size_t first = 0;
+    for (size_t n = 0; n < kept.CellCount(); ++n) first += kept.GetCell(n)->Has(SEARCH_REACHED);
+    ASSERT_GT(first, 1000u);
+    Hero().LiftFromMap();
+    change.apply(*game);
+    ASSERT_TRUE(hero.AddToMap(0, At(change.startX, 20), true));
+    searchArray fresh, full;
+    full.fullRules = true;
+    for (searchArray* search : {&kept, &fresh, &full}) {
+      if (search != &kept) {
+        ASSERT_TRUE(search->AllocateCells());
+      }
+      search->SearchFromHero(hero, hero.Position(), NO_POSITION, SEARCH_LIMIT_COMPUTER, false, change.mode,
+                             1500, false);
+    }
+    for (searchArray* other : {&fresh, &full}) {
+      ASSERT_EQ(kept.newlyReached.size(), other->newlyReached.size());
+      for (size_t n = 0; n < kept.newlyReached.size(); ++n)
+        ASSERT_EQ(kept.newlyReached[n] - kept.GetCell(0), other->newlyReached[n] - other->GetCell(0));
+      size_t reached = 0;
+      ASSERT_NO_FATAL_FAILURE(ExpectSameCells(kept, *other, reached));
+      EXPECT_GT(reached, 500u);
+    }
+    Hero().LiftFromMap();
+    game->players[0].heroCount = 0;
+    game->heroes[0].owner = -1;
+  }
+}
+
 TEST_F(PathSearch, TheHeroIsBackOnItsCellAfterEverySearch) {
   Draw({"H..", "...", "..."});
   ASSERT_EQ(game->map.GetCell(0, 0, 0)->objectKind, OBJECT_KIND_HERO);
@@ -706,8 +792,13 @@ TEST(MapSearchQueueTest, TakesWhatTheSortedRunTakes) {
     auto order = [&points](const type_search_cell& e) {
       return SearchKey(e.score, e.danger, e.cost, points) * 65536 + (SEARCH_COST_CEILING - e.weightedCost);
     };
+    // Every other take is not looked at first: a full queue's search takes without asking Next.
+    bool lookFirst = false;
     auto take = [&]() {
-      ASSERT_EQ(queue.Next().Position(), run.back().position);
+      lookFirst = !lookFirst;
+      if (lookFirst) {
+        ASSERT_EQ(queue.Next().Position(), run.back().position);
+      }
       ASSERT_EQ(queue.Take().Position(), run.back().position);
       run.pop_back();
     };
