@@ -36,13 +36,14 @@ click 645 184
 settle
 stage multiplayer"
 
-# shoot <picture> <width> <hd> <steps>: the steps from the main menu, the pointer brought to rest beside
-# the window, then the picture and the front end's dump.
+# shoot <picture> <width> <hd> <steps> [<steps after>]: the steps from the main menu, the pointer brought to
+# rest beside the window, then the picture and the front end's dump; then, in the same start, the steps
+# after.
 shoot() {
-  printf '%s\n%s\nmove 700 560\nsettle\nwait 300\n' "$multiplayer" "$4" > "$work/$1.script"
+  printf '%s\n%s\nmove 700 560\nsettle\nwait 300\nsettle\nshot %s\ndump %s\n%s\n' "$multiplayer" "$4" \
+    "$work/shots/$1.png" "$work/$1.txt" "${5:-}" > "$work/$1.script"
   "$frontend" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --seed 3 --script "$work/$1.script" \
-    --shot "$work/shots/$1.png" --dump "$work/$1.txt" > "$work/$1.log" 2>&1 ||
-    fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
+    > "$work/$1.log" 2>&1 || fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
   grep -q "^window=multiplayer mode=0" "$work/$1.txt" || fail "no multiplayer window ($1): $(cat "$work/$1.txt")"
   rm -rf "$work/run_$1"
 }
@@ -61,12 +62,21 @@ type Dawnfield
 click widget:502
 type oak"
 
-# Offline and nobody logged on: only hot seat and cancel can be used.
-shoot multiplayer_window_800_sd 800 0 ""
+# Offline and nobody logged on: only hot seat and cancel can be used. From the same window a hot-seat game
+# with two named people is started: the first turn is announced to the first name.
+shoot multiplayer_window_800_sd 800 0 "" "hotseat Ada,Brom
+key b
+stage loading 6
+stage modal
+key return
+stage turn 1
+settle"
 for button in online host join refresh; do
   grep -q "^$button=disabled$" "$work/multiplayer_window_800_sd.txt" ||
     fail "$button is usable with no persona name: $(cat "$work/multiplayer_window_800_sd.txt")"
 done
+grep -q "^text: Ada, it is your turn.$" "$work/multiplayer_window_800_sd.log" ||
+  fail "the hot-seat game did not greet Ada: $(grep '^text:' "$work/multiplayer_window_800_sd.log" | tail -5)"
 shoot multiplayer_window_1066_hd 1066 1 ""
 shoot multiplayer_hotseat_800_hd 800 1 "$hot_seat"
 shoot multiplayer_hotseat_1066_sd 1066 0 "$hot_seat"
@@ -77,12 +87,6 @@ grep -q "^online=1$" "$work/multiplayer_host_800_sd.txt" && grep -q "^host=enabl
 grep -q "^text: .*oak" "$work/multiplayer_host_800_sd.log" && fail "the password was drawn in the open"
 shoot multiplayer_host_1066_hd 1066 1 "$host"
 unset ARDENT_STORE ARDENT_STORE_USER
-
-# A hot-seat game with two named people: the first turn is announced to the first name.
-printf '%s\nhotseat Ada,Brom\nkey b\nstage loading 6\nstage modal\nkey return\nstage turn 1\nsettle\n' "$multiplayer" > "$work/play.script"
-"$frontend" "$work/run_play" --data "$set" --width 800 --seed 3 --script "$work/play.script" \
-  --dump "$work/play.txt" > "$work/play.log" 2>&1 || fail "ardent_frontend (play) ended with $?: $(tail -5 "$work/play.log")"
-grep -q "^text: Ada, it is your turn.$" "$work/play.log" || fail "the hot-seat game did not greet Ada: $(grep '^text:' "$work/play.log" | tail -5)"
 
 names="multiplayer_window_800_sd multiplayer_window_1066_hd multiplayer_hotseat_800_hd multiplayer_hotseat_1066_sd
   multiplayer_host_800_sd multiplayer_host_1066_hd"
