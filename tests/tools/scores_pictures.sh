@@ -9,8 +9,8 @@
 #   table with the cheater's title, the table comes up and the program ends at the main menu.
 # A picture that differs is kept in the failures folder; with ARDENT_RENEW_PICTURES=1 the pictures become
 # the new references instead; with ARDENT_KEEP_SHOTS=DIR the pictures taken are also copied there. A start
-# of the map pictures one of its windows and then wins the game at the same width. The tables, and the map's
-# starts at each width, are a group each (the functions group_<Name> below), one ctest entry a group:
+# of the map pictures one of its windows and then wins the game at the same width. The tables, and each
+# start of the map, are a group each (the functions group_<Name> below), one ctest entry a group:
 #
 #   scores_pictures.sh <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures>
 #                      <references> <failures> <group>
@@ -86,23 +86,29 @@ group_HighScores() {
   check_pictures scores_800_sd_scenarios scores_800_sd_campaigns scores_1066_hd_scenarios scores_1066_hd_campaigns
 }
 # Each start of the map opens one of its windows and then wins the game at the same width and kind of
-# picture.
-group_MapWindowsAndWinAt800() {
+# picture: a start to an entry.
+group_OptionsAndWinAt800() {
   onmap options_800_sd 800 0 "click widget:10" win_800_sd
   grep -q "^window=systemoptions" "$work/options_800_sd.txt" || fail "no system options: $(cat "$work/options_800_sd.txt")"
+  check_pictures options_800_sd win_800_sd_score win_800_sd_name
+}
+group_InformationAndWinAt800() {
   onmap info_800_hd 800 1 "key i" win_800_hd
   grep -q "^window=scenarioinfo" "$work/info_800_hd.txt" && grep -q "^rows=" "$work/info_800_hd.txt" ||
     fail "no scenario information: $(cat "$work/info_800_hd.txt")"
-  check_pictures options_800_sd info_800_hd win_800_sd_score win_800_sd_name win_800_hd_score win_800_hd_name
+  check_pictures info_800_hd win_800_hd_score win_800_hd_name
 }
-group_MapWindowsAndWinAt1066() {
+group_OptionsAndWinAt1066() {
   onmap options_1066_hd 1066 1 "click widget:10" win_1066_hd
   grep -q "^window=systemoptions" "$work/options_1066_hd.txt" ||
     fail "no system options: $(cat "$work/options_1066_hd.txt")"
+  check_pictures options_1066_hd win_1066_hd_score win_1066_hd_name
+}
+group_InformationAndWinAt1066() {
   onmap info_1066_sd 1066 0 "key i" win_1066_sd
   grep -q "^window=scenarioinfo" "$work/info_1066_sd.txt" && grep -q "^rows=" "$work/info_1066_sd.txt" ||
     fail "no scenario information: $(cat "$work/info_1066_sd.txt")"
-  check_pictures options_1066_hd info_1066_sd win_1066_hd_score win_1066_hd_name win_1066_sd_score win_1066_sd_name
+  check_pictures info_1066_sd win_1066_sd_score win_1066_sd_name
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"
