@@ -5,9 +5,9 @@
 # scenario list filtered to the medium size, and the list with the longest description chosen (also in HD). A
 # picture that differs is kept in the failures folder with its reference and a difference picture; with
 # ARDENT_RENEW_PICTURES=1 the pictures become the new references instead; with ARDENT_KEEP_SHOTS=DIR the
-# pictures taken are also copied there. The menus, the new game's panel with the filtered list, and the
-# longest description are a group each (the functions group_<Name> below), one ctest entry a group: a
-# program start costs seconds, and the eight in one entry took over a minute on a loaded machine.
+# pictures taken are also copied there. The windows at 800 wide, those at 1066, and the longest
+# description are a group each (the functions group_<Name> below), one ctest entry a group: a program start
+# costs seconds, so the windows at 800 wide are pictured in one start, each reached from the one before.
 #
 #   frontend_pictures.sh <sample data set> <ardent_frontend> <ardent_pictures> <references> <failures> <group>
 set -u
@@ -27,11 +27,23 @@ mkdir -p "$work/shots"
 # shoot <picture> <width> <steps> [hd]: the program at its main menu (in HD when hd is 1), the steps run,
 # then the picture and the front end's dump taken (the pointer brought to rest first where the steps left it).
 shoot() {
-  printf '%s\nsettle\nwait 300\n' "$3" > "$work/$1.script"
-  "$frontend" "$work/run_$1" --data "$set" --width "$2" --hd "${4:-0}" --seed 3 --script "$work/$1.script" \
-    --shot "$work/shots/$1.png" --dump "$work/$1.txt" > "$work/$1.log" 2>&1 ||
-    fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
-  rm -rf "$work/run_$1"
+  shots "$2" "${4:-0}" "$1" "$3"
+}
+# shots <width> <hd> <picture> <steps> [<picture> <steps>]...: as shoot, each picture's steps run from
+# where the last picture was taken, all in one start of the program; the run is named after its first
+# picture.
+shots() {
+  local width=$1 hd=$2 run=$3
+  shift 2
+  : > "$work/$run.script"
+  while [ $# -ge 2 ]; do
+    printf '%s\nsettle\nwait 300\nsettle\nshot %s\ndump %s\n' "$2" "$work/shots/$1.png" "$work/$1.txt" \
+      >> "$work/$run.script"
+    shift 2
+  done
+  "$frontend" "$work/run_$run" --data "$set" --width "$width" --hd "$hd" --seed 3 --script "$work/$run.script" \
+    > "$work/$run.log" 2>&1 || fail "ardent_frontend ($run) ended with $?: $(tail -5 "$work/$run.log")"
+  rm -rf "$work/run_$run"
 }
 # The main menu's New Game and Load Game, then the game type's Single Scenario (central-area places).
 new_game="click 645 74
@@ -48,36 +60,36 @@ settle"
 
 source "$(dirname "$0")/picture_shots.sh"
 
-group_MenusAndGameType() {
-  shoot frontend_mainmenu_800 800 "move 300 250"
+# The windows at 800 wide, each reached from the one pictured before it in one start: the main menu, New
+# Game's game type, the new game's panel, and the list filtered.
+group_At800() {
+  shots 800 0 frontend_mainmenu_800 "move 300 250" frontend_gametype_new_800 "$new_game
+move 300 250" frontend_selection_new_800 "$single
+move 300 250" frontend_list_filtered_800 "$medium"
   grep -q "^window=mainmenu" "$work/frontend_mainmenu_800.txt" ||
     fail "no main menu: $(cat "$work/frontend_mainmenu_800.txt")"
-  shoot frontend_gametype_new_800 800 "$new_game
-move 300 250"
   grep -q "^window=gametype mode=0" "$work/frontend_gametype_new_800.txt" ||
     fail "New Game opened no game type: $(cat "$work/frontend_gametype_new_800.txt")"
+  # A new game opens on the selected scenario's panel alone, at the normal difficulty.
+  local panel="$work/frontend_selection_new_800.txt"
+  grep -q "^page=none$" "$panel" && grep -q "^difficulty=1$" "$panel" ||
+    fail "a new game does not open on the panel alone at the normal difficulty: $(cat "$panel")"
+  grep -q "^rows=1$" "$work/frontend_list_filtered_800.txt" ||
+    fail "the medium filter does not leave one row: $(cat "$work/frontend_list_filtered_800.txt")"
+  check_pictures frontend_mainmenu_800 frontend_gametype_new_800 frontend_selection_new_800 \
+    frontend_list_filtered_800
+}
+group_At1066() {
   shoot frontend_gametype_load_1066 1066 "$load_game
 move 300 250"
   grep -q "^window=gametype mode=1" "$work/frontend_gametype_load_1066.txt" ||
     fail "Load Game opened no game type: $(cat "$work/frontend_gametype_load_1066.txt")"
-  check_pictures frontend_mainmenu_800 frontend_gametype_new_800 frontend_gametype_load_1066
-}
-group_NewGameAndFilteredList() {
-  # A new game opens on the selected scenario's panel alone, at the normal difficulty.
-  shoot frontend_selection_new_800 800 "$new_game
-$single
-move 300 250"
-  local panel="$work/frontend_selection_new_800.txt" width
-  grep -q "^page=none$" "$panel" && grep -q "^difficulty=1$" "$panel" ||
-    fail "a new game does not open on the panel alone at the normal difficulty: $(cat "$panel")"
-  for width in 800 1066; do
-    shoot frontend_list_filtered_$width $width "$new_game
+  shoot frontend_list_filtered_1066 1066 "$new_game
 $single
 $medium"
-    grep -q "^rows=1$" "$work/frontend_list_filtered_$width.txt" ||
-      fail "the medium filter does not leave one row: $(cat "$work/frontend_list_filtered_$width.txt")"
-  done
-  check_pictures frontend_selection_new_800 frontend_list_filtered_800 frontend_list_filtered_1066
+  grep -q "^rows=1$" "$work/frontend_list_filtered_1066.txt" ||
+    fail "the medium filter does not leave one row: $(cat "$work/frontend_list_filtered_1066.txt")"
+  check_pictures frontend_gametype_load_1066 frontend_list_filtered_1066
 }
 # The list with the scenario of the longest description chosen (its sixth row): the panel wraps it whole.
 # The row is clicked after the double click's time from the window's opening: a click sooner would start

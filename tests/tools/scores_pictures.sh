@@ -8,9 +8,9 @@
 #   win video and the name dialog over it; the name the dialog offers (the player's) goes into the scenario
 #   table with the cheater's title, the table comes up and the program ends at the main menu.
 # A picture that differs is kept in the failures folder; with ARDENT_RENEW_PICTURES=1 the pictures become
-# the new references instead; with ARDENT_KEEP_SHOTS=DIR the pictures taken are also copied there. The
-# tables, the map's two windows and the win at each width are a group each (the functions group_<Name>
-# below), one ctest entry a group:
+# the new references instead; with ARDENT_KEEP_SHOTS=DIR the pictures taken are also copied there. A start
+# of the map pictures one of its windows and then wins the game at the same width. The tables, and each
+# start of the map, are a group each (the functions group_<Name> below), one ctest entry a group:
 #
 #   scores_pictures.sh <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures>
 #                      <references> <failures> <group>
@@ -43,39 +43,39 @@ tables() {
     fail "High Scores did not open on the campaign table after its button: $(cat "$work/$1.txt")"
   rm -rf "$work/run_$1"
 }
-# onmap <picture> <width> <hd> <steps>: the saved game's map, the steps that open the window, its picture
-# and dump, then Escape.
+# onmap <picture> <width> <hd> <steps> <win picture>: the saved game's map, the steps that open the
+# window, its picture and dump, then Escape; then, in the same start, the game won (win below).
 onmap() {
   printf '%s\nstage modal 1\nmove 790 590\nsettle\nwait 300\nshot %s\ndump %s\nkey escape\nsettle\n' "$4" \
     "$work/shots/$1.png" "$work/$1.txt" > "$work/$1.script"
+  win_steps "$5" >> "$work/$1.script"
   (cd "$work" && "$advmap" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --save start.gm1 \
     --script "$1.script" > "$work/$1.log" 2>&1) ||
     fail "ardent_advmap ($1) ended with $?: $(tail -10 "$work/$1.log")"
+  won "$5" "$1"
   rm -rf "$work/run_$1"
 }
 
-# win <picture> <width> <hd>: the saved game won by the victory code, the score screen once it waits for its
-# key, then the name dialog with the pointer over its OK button; Return enters the offered name, Return
-# closes the table, and the main menu is reached.
-win() {
+# win_steps <picture>: the game won by the victory code, the score screen once it waits for its key, then
+# the name dialog with the pointer over its OK button; Return enters the offered name, Return closes the
+# table, and the main menu is reached.
+win_steps() {
   printf '%s\n' "key tab" settle "type ardentvictory" "key return" "stage scores" settle "wait 300" \
     "shot $work/shots/$1_score.png" "key escape" "stage modal 1" "move 425 362" settle "wait 300" \
-    "shot $work/shots/$1_name.png" "key return" "stage modal 1" settle "key return" "stage mainmenu" quit \
-    > "$work/$1.script"
-  (cd "$work" && "$advmap" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --save start.gm1 \
-    --script "$1.script" > "$work/$1.log" 2>&1) ||
-    fail "ardent_advmap ($1) ended with $?: $(tail -10 "$work/$1.log")"
-  grep -q "^autopilot: stage scores" "$work/$1.log" && grep -q "^text: Final score$" "$work/$1.log" ||
-    fail "no score screen after the victory code ($1): $(grep '^text: \|^autopilot: stage' "$work/$1.log" | tail -5)"
+    "shot $work/shots/$1_name.png" "key return" "stage modal 1" settle "key return" "stage mainmenu" quit
+}
+# won <picture> <run>: the run's log shows the score screen and its scenario table holds the win.
+won() {
+  grep -q "^autopilot: stage scores" "$work/$2.log" && grep -q "^text: Final score$" "$work/$2.log" ||
+    fail "no score screen after the victory code ($1): $(grep '^text: \|^autopilot: stage' "$work/$2.log" | tail -5)"
   # The win on day 1 at the normal difficulty (199 points), a cheater's game: below the ranked rows of the
   # scenario table, under red's name and titled as a cheater.
   local file
-  file=$(find "$work/run_$1" -name hiscore.dat | head -1)
+  file=$(find "$work/run_$2" -name hiscore.dat | head -1)
   [ -n "$file" ] || fail "no hiscore.dat after the name was entered ($1)"
   "$tool" hiscore "$file" > "$work/$1.scores" 2>&1 || fail "worldtool hiscore ($1): $(cat "$work/$1.scores")"
   grep -q "^table=1 rank=11 score=199 days=1 percent=100 notranked=1 name=Red title=I am a cheater\.$" "$work/$1.scores" ||
     fail "the win is not in the scenario table ($1): $(cat "$work/$1.scores")"
-  rm -rf "$work/run_$1"
 }
 
 source "$(dirname "$0")/picture_shots.sh"
@@ -85,25 +85,30 @@ group_HighScores() {
   tables scores_1066_hd 1066 1
   check_pictures scores_800_sd_scenarios scores_800_sd_campaigns scores_1066_hd_scenarios scores_1066_hd_campaigns
 }
-group_OptionsAndInformation() {
-  onmap options_800_sd 800 0 "click widget:10"
+# Each start of the map opens one of its windows and then wins the game at the same width and kind of
+# picture: a start to an entry.
+group_OptionsAndWinAt800() {
+  onmap options_800_sd 800 0 "click widget:10" win_800_sd
   grep -q "^window=systemoptions" "$work/options_800_sd.txt" || fail "no system options: $(cat "$work/options_800_sd.txt")"
-  onmap options_1066_hd 1066 1 "click widget:10"
-  onmap info_1066_sd 1066 0 "key i"
+  check_pictures options_800_sd win_800_sd_score win_800_sd_name
+}
+group_InformationAndWinAt800() {
+  onmap info_800_hd 800 1 "key i" win_800_hd
+  grep -q "^window=scenarioinfo" "$work/info_800_hd.txt" && grep -q "^rows=" "$work/info_800_hd.txt" ||
+    fail "no scenario information: $(cat "$work/info_800_hd.txt")"
+  check_pictures info_800_hd win_800_hd_score win_800_hd_name
+}
+group_OptionsAndWinAt1066() {
+  onmap options_1066_hd 1066 1 "click widget:10" win_1066_hd
+  grep -q "^window=systemoptions" "$work/options_1066_hd.txt" ||
+    fail "no system options: $(cat "$work/options_1066_hd.txt")"
+  check_pictures options_1066_hd win_1066_hd_score win_1066_hd_name
+}
+group_InformationAndWinAt1066() {
+  onmap info_1066_sd 1066 0 "key i" win_1066_sd
   grep -q "^window=scenarioinfo" "$work/info_1066_sd.txt" && grep -q "^rows=" "$work/info_1066_sd.txt" ||
     fail "no scenario information: $(cat "$work/info_1066_sd.txt")"
-  onmap info_800_hd 800 1 "key i"
-  check_pictures options_800_sd options_1066_hd info_1066_sd info_800_hd
-}
-group_WinAt800() {
-  win win_800_sd 800 0
-  win win_800_hd 800 1
-  check_pictures win_800_sd_score win_800_sd_name win_800_hd_score win_800_hd_name
-}
-group_WinAt1066() {
-  win win_1066_hd 1066 1
-  win win_1066_sd 1066 0
-  check_pictures win_1066_hd_score win_1066_hd_name win_1066_sd_score win_1066_sd_name
+  check_pictures info_1066_sd win_1066_sd_score win_1066_sd_name
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"

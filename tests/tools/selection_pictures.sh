@@ -5,8 +5,8 @@
 # opened from the map with S (ardent_advmap), once with the name it proposes and once with a typed name.
 # A picture that differs is kept in the failures folder; with ARDENT_RENEW_PICTURES=1 the pictures become
 # the new references instead; with ARDENT_KEEP_SHOTS=DIR the pictures taken are also copied there, whole.
-# The load lists, and the save screens of each width, are a group each (the functions group_<Name> below),
-# one ctest entry a group: the six program starts in one entry took over a minute on a loaded machine.
+# A start of the map pictures its save screen, leaves the map and pictures the main menu's load list at the
+# same width; each start is a group (the functions group_<Name> below), one ctest entry a group.
 #
 #   selection_pictures.sh <sample data set> <ardent_frontend> <ardent_advmap> <worldtool> <ardent_pictures>
 #                         <references> <failures> <group>
@@ -29,48 +29,53 @@ mkdir -p "$work/shots"
 . "$(dirname "$0")/fixture_games_copy.sh"
 fixture_copy "$work" Borderland-seed3.gm1=start.gm1
 
-# load <picture> <width> [hd]: Load Game, Single Scenario: the load list with the save selected.
-load() {
-  printf 'click 645 184\nsettle\nclick 645 74\nsettle\nmove 300 560\nsettle\nwait 300\n' > "$work/$1.script"
-  "$frontend" "$work/run_$1" --data "$set" --width "$2" --hd "${3:-0}" --seed 3 --save "$work/start.gm1" \
-    --script "$work/$1.script" --shot "$work/shots/$1.png" --dump "$work/$1.txt" > "$work/$1.log" 2>&1 ||
-    fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
+# load_steps <picture>: Load Game, Single Scenario from the main menu: the load list with the save selected,
+# its picture and the front end's dump.
+load_steps() {
+  printf 'click 645 184\nsettle\nclick 645 74\nsettle\nmove 300 560\nsettle\nwait 300\nsettle\nshot %s\ndump %s\n' \
+    "$work/shots/$1.png" "$work/$1.txt"
+}
+# listed <picture>: the dump shows the load list with the one save.
+listed() {
   grep -q "^window=selection mode=1" "$work/$1.txt" && grep -q "^rows=1$" "$work/$1.txt" &&
     grep -q "^page=list$" "$work/$1.txt" ||
     fail "the load list does not show the one save: $(cat "$work/$1.txt")"
-  rm -rf "$work/run_$1"
 }
-# save <picture> <width> <typed> [hd]: the map's S, then the name typed (none: the proposed one stays); the
-# picture taken while the screen is up, then Back, so that the run leaves the map as it always does.
+# save <picture> <width> <typed> <hd> <load picture>: the map's S, then the name typed (none: the proposed
+# one stays); the picture taken while the screen is up, then Back, and the map left as a player leaves it
+# (nothing was saved); then, in the same start, the main menu's load list (load_steps).
 save() {
   {
     printf 'key s\nstage modal 1\n'
     [ -n "$3" ] && printf 'type %s\n' "$3"
     printf 'move 700 300\nsettle\nwait 300\nshot %s\nkey escape\nsettle\n' "$work/shots/$1.png"
+    printf 'key escape\nstage modal 1\nkey return\nstage mainmenu\n'
+    load_steps "$5"
+    printf 'quit\n'
   } > "$work/$1.script"
-  (cd "$work" && "$advmap" "$work/run_$1" --data "$set" --width "$2" --hd "${4:-0}" --save start.gm1 \
+  (cd "$work" && "$advmap" "$work/run_$1" --data "$set" --width "$2" --hd "$4" --save start.gm1 \
     --script "$1.script" > "$work/$1.log" 2>&1) ||
     fail "ardent_advmap ($1) ended with $?: $(tail -10 "$work/$1.log")"
   [ -s "$work/shots/$1.png" ] || fail "no picture of the save screen ($1)"
+  listed "$5"
   rm -rf "$work/run_$1"
 }
 
 source "$(dirname "$0")/picture_shots.sh"
 
-group_LoadList() {
-  load selection_load_800 800
-  load selection_load_1066 1066
-  load selection_load_hd_1066 1066 1
-  check_pictures selection_load_800 selection_load_1066 selection_load_hd_1066
+# Each start saves nothing from the map's save screen and then shows the load list of the main menu at the
+# same width and kind of picture: the saved game the run began with is the list's one row.
+group_SaveAndLoadAt800() {
+  save selection_save_typed_800 800 Play1 0 selection_load_800
+  check_pictures selection_save_typed_800 selection_load_800
 }
-group_SaveAt800() {
-  save selection_save_typed_800 800 Play1
-  check_pictures selection_save_typed_800
+group_SaveAndLoadAt1066() {
+  save selection_save_proposed_1066 1066 "" 0 selection_load_1066
+  check_pictures selection_save_proposed_1066 selection_load_1066
 }
-group_SaveAt1066() {
-  save selection_save_proposed_1066 1066 ""
-  save selection_save_typed_hd_1066 1066 Play1 1
-  check_pictures selection_save_proposed_1066 selection_save_typed_hd_1066
+group_SaveAndLoadHdAt1066() {
+  save selection_save_typed_hd_1066 1066 Play1 1 selection_load_hd_1066
+  check_pictures selection_save_typed_hd_1066 selection_load_hd_1066
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"

@@ -34,33 +34,62 @@ held() {
   printf 'press %s %s right\nstage modal 2\nsettle\nwait 300\nshot %s\ndump %s\nrelease 790 590 right\nsettle\ndump %s\n' \
     "$1" "$2" "$work/shots/$3.png" "$work/$3.txt" "$work/$3_after.txt"
 }
-# onmap <picture> <width> <hd> <x> <y>: the scenario information (key i) of the saved game's map, the
-# right button held at (x, y) of the central area.
+# onmap <width> <hd> <picture> <x> <y> [<picture> <x> <y>]...: the scenario information (key i) of the
+# saved game's map, the right button held at each (x, y) of the central area in turn, one start of the
+# program for all of them; the run is named after its first picture.
 onmap() {
-  { printf 'key i\nstage modal 1\n'; held "$4" "$5" "$1"; printf 'key escape\nsettle\n'; } > "$work/$1.script"
-  (cd "$work" && "$advmap" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --save start.gm1 \
-    --script "$1.script" > "$work/$1.log" 2>&1) ||
-    fail "ardent_advmap ($1) ended with $?: $(tail -10 "$work/$1.log")"
-  rm -rf "$work/run_$1"
+  local width=$1 hd=$2 run=$3
+  shift 2
+  { printf 'key i\nstage modal 1\n'
+    while [ $# -ge 3 ]; do
+      held "$2" "$3" "$1"
+      shift 3
+    done
+    printf 'key escape\nsettle\n'; } > "$work/$run.script"
+  (cd "$work" && "$advmap" "$work/run_$run" --data "$set" --width "$width" --hd "$hd" --save start.gm1 \
+    --script "$run.script" > "$work/$run.log" 2>&1) ||
+    fail "ardent_advmap ($run) ended with $?: $(tail -10 "$work/$run.log")"
+  rm -rf "$work/run_$run"
 }
-# newgame <picture> <width> <hd>: New Game, Single Scenario, the right button held over the allies.
-newgame() {
-  { printf 'click 645 74\nsettle\nclick 645 74\nstage modal 1\nsettle\n'; held 470 414 "$1"; } > "$work/$1.script"
+# The main menu's New Game, then Single Scenario: the selection screen.
+selection='click 645 74
+settle
+click 645 74
+stage modal 1
+settle'
+# The scenario list's row at <row y> chosen and the advanced options page opened. The row is clicked after
+# the double click's time from the selection window's opening (a click sooner would start the game), and
+# the page's button as long after the row.
+options_page() {
+  printf 'key s\nsettle\nwait 450\nclick 200 %s\nsettle\nwait 500\nfind widget:127\nclick widget:127\nsettle\n' "$1"
+}
+# run_frontend <picture> <width> <hd> <steps>: ardent_frontend run from the main menu by the steps (the
+# script's text), named after the picture.
+run_frontend() {
+  printf '%s\n' "$4" > "$work/$1.script"
   "$frontend" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --seed 3 --script "$work/$1.script" \
     --dump "$work/$1_end.txt" > "$work/$1.log" 2>&1 ||
     fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
   rm -rf "$work/run_$1"
+}
+# newgame <picture> <width> <hd> [<page picture> <row y> <x> <y>]: New Game, Single Scenario, the right
+# button held over the allies; then, in the same start, the page of the list's row at <row y> with the
+# right button held at (x, y) over a row's picture.
+newgame() {
+  local steps
+  steps="$selection
+$(held 470 414 "$1")"
+  [ $# -lt 7 ] || steps="$steps
+$(options_page "$5")
+$(held "$6" "$7" "$4")"
+  run_frontend "$1" "$2" "$3" "$steps"
 }
 # page <picture> <width> <hd> <row y> <x> <y>: New Game, Single Scenario, the list's row at <row y> chosen
-# and the advanced options page opened, the right button held at (x, y) over a row's picture. The row is
-# clicked after the double click's time from the window's opening: a click sooner would start the game.
+# and the advanced options page opened, the right button held at (x, y) over a row's picture.
 page() {
-  { printf 'click 645 74\nsettle\nclick 645 74\nsettle\nkey s\nsettle\nwait 450\nclick 200 %s\nsettle\nwait 500\nfind widget:127\nclick widget:127\nsettle\n' "$4"
-    held "$5" "$6" "$1"; } > "$work/$1.script"
-  "$frontend" "$work/run_$1" --data "$set" --width "$2" --hd "$3" --seed 3 --script "$work/$1.script" \
-    --dump "$work/$1_end.txt" > "$work/$1.log" 2>&1 ||
-    fail "ardent_frontend ($1) ended with $?: $(tail -5 "$work/$1.log")"
-  rm -rf "$work/run_$1"
+  run_frontend "$1" "$2" "$3" "$selection
+$(options_page "$4")
+$(held "$5" "$6" "$1")"
 }
 # expect <picture> <kind>: the dump names the pop-up while the button is held, and none after.
 expect() {
@@ -72,43 +101,46 @@ expect() {
 source "$(dirname "$0")/picture_shots.sh"
 
 # The scenario information's first row: town at (209, 154), hero at (285, 154), bonus at (361, 154); its
-# allies at (489, 421).
-group_MapTownAndHero() {
-  onmap popup_town_800_sd 800 0 209 154
+# allies at (489, 421). The pop-ups of one width and one kind of picture share a start.
+group_MapTownAndTeams() {
+  onmap 800 0 popup_town_800_sd 209 154 popup_teams_800_sd 489 421
   expect popup_town_800_sd town
-  onmap popup_town_1066_hd 1066 1 209 154
-  onmap popup_hero_800_hd 800 1 285 154
-  expect popup_hero_800_hd hero
-  onmap popup_hero_1066_sd 1066 0 285 154
-  check_pictures popup_town_800_sd popup_town_1066_hd popup_hero_800_hd popup_hero_1066_sd
-}
-group_MapBonusAndTeams() {
-  onmap popup_bonus_1066_sd 1066 0 361 154
-  expect popup_bonus_1066_sd bonus
-  onmap popup_bonus_800_hd 800 1 361 154
-  onmap popup_teams_800_sd 800 0 489 421
   expect popup_teams_800_sd teams
   grep -q "^popup=teams size=256x[0-9]* at=" "$work/popup_teams_800_sd.txt" ||
     fail "the teams pop-up is not 256 wide: $(cat "$work/popup_teams_800_sd.txt")"
-  onmap popup_teams_1066_hd 1066 1 489 421
-  check_pictures popup_bonus_1066_sd popup_bonus_800_hd popup_teams_800_sd popup_teams_1066_hd
+  onmap 1066 1 popup_town_1066_hd 209 154 popup_teams_1066_hd 489 421
+  expect popup_town_1066_hd town
+  expect popup_teams_1066_hd teams
+  check_pictures popup_town_800_sd popup_teams_800_sd popup_town_1066_hd popup_teams_1066_hd
 }
-group_SelectionTeams() {
-  newgame popup_selection_teams_1066_sd 1066 0
-  expect popup_selection_teams_1066_sd teams
-  newgame popup_selection_teams_800_hd 800 1
-  check_pictures popup_selection_teams_1066_sd popup_selection_teams_800_hd
+group_MapHeroAndBonus() {
+  onmap 800 1 popup_hero_800_hd 285 154 popup_bonus_800_hd 361 154
+  expect popup_hero_800_hd hero
+  expect popup_bonus_800_hd bonus
+  onmap 1066 0 popup_bonus_1066_sd 361 154 popup_hero_1066_sd 285 154
+  expect popup_bonus_1066_sd bonus
+  expect popup_hero_1066_sd hero
+  check_pictures popup_hero_800_hd popup_bonus_800_hd popup_bonus_1066_sd popup_hero_1066_sd
 }
 # The person's row of Fourways (its third, colour 2) has a main town and no hero chosen: its hero is
-# random. Blue's row of Three alliances (its second) may take any town and has not chosen one.
-group_RandomHeroAndTown() {
+# random. Blue's row of Three alliances (its second) may take any town and has not chosen one. The
+# selection screen's teams and the random town's page share a start at each width.
+group_SelectionTeamsAndRandomTown() {
+  newgame popup_selection_teams_1066_sd 1066 0 popup_random_town_1066_sd 260 200 196
+  expect popup_selection_teams_1066_sd teams
+  expect popup_random_town_1066_sd randomtown
+  newgame popup_selection_teams_800_hd 800 1 popup_random_town_800_hd 260 200 196
+  expect popup_selection_teams_800_hd teams
+  expect popup_random_town_800_hd randomtown
+  check_pictures popup_selection_teams_1066_sd popup_random_town_1066_sd popup_selection_teams_800_hd \
+    popup_random_town_800_hd
+}
+group_RandomHero() {
   page popup_random_hero_800_sd 800 0 210 276 246
   expect popup_random_hero_800_sd randomhero
   page popup_random_hero_1066_hd 1066 1 210 276 246
-  page popup_random_town_800_hd 800 1 260 200 196
-  expect popup_random_town_800_hd randomtown
-  page popup_random_town_1066_sd 1066 0 260 200 196
-  check_pictures popup_random_hero_800_sd popup_random_hero_1066_hd popup_random_town_800_hd popup_random_town_1066_sd
+  expect popup_random_hero_1066_hd randomhero
+  check_pictures popup_random_hero_800_sd popup_random_hero_1066_hd
 }
 
 declare -F "group_$group" > /dev/null || fail "no such group"

@@ -237,12 +237,11 @@ ardent_add_script_groups(Tools.ScoresAndOptionsPictures ${CMAKE_CURRENT_LIST_DIR
 list(APPEND ARDENT_FIXTURE_GAMES_USERS ${ARDENT_SCRIPT_GAMES_USERS})
 list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The multiplayer window, its hot-seat dialog and its hosting dialog at 800 and 1066 wide, SD and HD, and a
-# hot-seat game started from the window with two named people.
-add_test(NAME Tools.MultiplayerPicturesMatchTheirReferences
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/multiplayer_pictures.sh ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend>
-          $<TARGET_FILE:ardent_store> $<TARGET_FILE:ardent_pictures> ${CMAKE_SOURCE_DIR}/tests/pictures
-          ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/multiplayer)
-list(APPEND ARDENT_SAMPLE_SET_USERS Tools.MultiplayerPicturesMatchTheirReferences)
+# hot-seat game started from the window with two named people; the window, each dialog an entry.
+ardent_add_script_groups(Tools.MultiplayerPictures ${CMAKE_CURRENT_LIST_DIR}/multiplayer_pictures.sh
+  ${ARDENT_SAMPLE_SET} $<TARGET_FILE:ardent_frontend> $<TARGET_FILE:ardent_store> $<TARGET_FILE:ardent_pictures>
+  ${CMAKE_SOURCE_DIR}/tests/pictures ${CMAKE_BINARY_DIR}/Testing/Temporary/pictures/multiplayer)
+list(APPEND ARDENT_SAMPLE_SET_USERS ${ARDENT_SCRIPT_GROUPS})
 # The set-up's pop-ups held up by the right button over the scenario information and the selection screen,
 # at 800 and 1066 wide, SD and HD, against their references; a few pop-ups to an entry.
 ardent_add_script_groups(Tools.SetupPopupsPictures ${CMAKE_CURRENT_LIST_DIR}/setup_popups_pictures.sh
