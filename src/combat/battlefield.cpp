@@ -177,15 +177,18 @@ void combatManager::ComputeRedrawArea() {
         stack.DrawStack(hexes[stack.hex].x, hexes[stack.hex].y, aloneSide == side && aloneSlot == slot);
       });
     }
-    if (otherChanged[side] || otherChanged[2 + side]) {
-      const bool mirror = side == 1;
+    // The hero and its banner each only when it changed: the banner waves at every idle tick, the hero
+    // only now and then.
+    const bool mirror = side == 1;
+    if (otherChanged[side]) {
       measure([&] {
         DrawHeroSprite(heroSprites[side], heroGroup[side], heroFrame[side], side == 0 ? -43 : 693, -19,
                        mirror);
       });
+    }
+    if (otherChanged[2 + side])
       measure(
           [&] { DrawHeroSprite(flagSprites[side], 0, bannerFrame[side], side == 0 ? 29 : 755, 20, mirror); });
-    }
   }
   for (type_obstacle& obstacle : obstacles) {
     if (!obstacle.sprite || obstacle.sprite->GetFrameCount(0) <= 1) continue;
