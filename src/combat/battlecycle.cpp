@@ -208,7 +208,8 @@ BattleRect combatManager::WaterWithin(const BattleRect& r) const {
   if (!paletteCycle || !RectsOverlap(r, paletteCycle->bounds)) return around;
   const BattlePaletteCycle& cycle = *paletteCycle;
   for (const BattlePaletteCycle::Position& p : cycle.positions)
-    if (p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom && cycle.backgroundTexels[cycle.Texel(p)])
+    if (p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom &&
+        cycle.backgroundTexels[cycle.Texel(p)])
       around.Extend({p.x, p.y, p.x, p.y});
   return around;
 }
@@ -222,7 +223,8 @@ void combatManager::DrawWaterOnScreen() {
   // A clear texel (a position something else was drawn over in the background) leaves the screen alone
   // on both pictures.
   for (const BattlePaletteCycle::Position& p : cycle.positions)
-    if (cycle.backgroundTexels[cycle.Texel(p)] != 0) PixelAt(*screen, offset + p.x, p.y) = PixelAt(*background, p.x, p.y);
+    if (cycle.backgroundTexels[cycle.Texel(p)] != 0)
+      PixelAt(*screen, offset + p.x, p.y) = PixelAt(*background, p.x, p.y);
   const BattleRect& b = cycle.bounds;
   vorlix_drawTexelsPart(cycle.backgroundOverlay, 0, 0, screen, offset + b.left, b.top, b.Width(), b.Height());
 }

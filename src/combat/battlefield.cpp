@@ -502,7 +502,8 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
       for (const BattleRect& r : rects)
         gpWindowManager->UpdateScreenRegion(FieldOffset() + r.left, r.top, r.Width(), r.Height());
       if (waterOnScreen)
-        gpWindowManager->UpdateScreenRegion(FieldOffset() + water.left, water.top, water.Width(), water.Height());
+        gpWindowManager->UpdateScreenRegion(FieldOffset() + water.left, water.top, water.Width(),
+                                            water.Height());
     } else {
       BattleRect area = RedrawAreaOf(*this);
       area.ClampToBattlefield();
