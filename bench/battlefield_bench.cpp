@@ -306,8 +306,9 @@ BENCHMARK(BM_BattlefieldWalkingStackPresented)->Unit(benchmark::kMillisecond);
 
 // One idle tick of the busy field with every stack in its idle group, banners and heroes (stand-in
 // figures) on both sides: the marks, the step of the backdrop's cycled water (the sample field's pond:
-// both buffers' pixels, their HD overlays and the pond's rectangle in the redraw area), the partial frame
-// over what moved, the clock. Its budget is a tenth of the 30 ms turn-loop tick, 3 ms.
+// both buffers' pixels, its overlay drawn straight onto the screen and what stands over the water redrawn
+// in its part of it), the partial frame over what moved (the banners; a hero only when it moved), the
+// clock. Its budget is a tenth of the 30 ms turn-loop tick, 3 ms.
 void BM_BattlefieldIdleTick(benchmark::State& state) {
   BattlefieldBench* bench = BenchOrSkip(state);
   if (!bench) return;

@@ -3,11 +3,15 @@
 // the background buffers hold its colours and the renderer shows an HD picture scaled from the art,
 // which has no palette at all. So the positions of the field whose backdrop index lies in a cycled range
 // are kept when the background is prepared, and each step writes their new colours into both buffers'
-// pixels and, through an overlay of one texel per position over their bounding rectangle, into the
-// background's HD picture; the tick then redraws that rectangle. The bare-terrain copy's HD picture is
-// read only when the shading gives cells back to the terrain: its overlay, which replaces every position
-// whatever the steps before drew, is drawn once before such a read rather than at every step (on a
-// driver without a GPU each step's overlay was a tenth of an idle tick's pixels).
+// pixels and into an overlay of one texel per position over their bounding rectangle. The tick's frame
+// draws that overlay straight onto the screen and redraws only what stands over the water (restored and
+// drawn again in its own rectangle), rather than drawing the overlay into the background, copying the
+// whole rectangle back and drawing everything over it again. The background's HD picture takes the
+// overlay only where it is read: a restored rectangle takes its part first, and the grid, the shading,
+// the highlights and a whole frame take all of it. The bare-terrain copy's HD picture is read only when
+// the shading gives cells back to the terrain: its overlay is drawn once before such a read. Each overlay
+// replaces every position whatever the steps before drew, so a part drawn early is drawn again alike (on
+// a driver without a GPU each whole overlay was a tenth of an idle tick's pixels).
 //
 // What was drawn into the background over the water decides what a step writes there: the movement
 // shading and the cursor highlight halve the terrain (once, or twice where both lie), so a darkened
@@ -25,6 +29,7 @@
 #include "render/bitmap816.h"
 #include "render/texeltexture.h"
 #include "shell/maindriver.h"
+#include "shell/winmgr.h"
 
 namespace {
 
@@ -74,8 +79,11 @@ struct BattlePaletteCycle {
   std::vector<uint32_t> bareTexels;
   Vorlix__Texture* backgroundOverlay = nullptr;
   Vorlix__Texture* bareOverlay = nullptr;
-  // A step's bare-terrain colours are not yet in its HD picture.
+  // A step's bare-terrain colours are not yet in its HD picture; the background's not yet everywhere in
+  // its; the step is not yet on the screen.
   bool barePending = false;
+  bool backgroundPending = false;
+  bool stepToShow = false;
   int32_t overlayWidth = 0;
   int32_t overlayHeight = 0;
 
@@ -135,7 +143,7 @@ void combatManager::CollectCycledPositions(Bitmap816* backdrop) {
   cycle.backgroundTexels.assign(texels, 0);
   cycle.bareTexels.assign(texels, 0);
   // The bare-terrain copy is taken afresh from the background, the water as it stands included.
-  cycle.barePending = false;
+  cycle.barePending = cycle.backgroundPending = cycle.stepToShow = false;
   if (cycle.steps == 0) return;
   // Nothing is drawn over the terrain yet: every position takes its present colour plainly. The
   // bare-terrain copy is taken from the background after this.
@@ -183,17 +191,61 @@ void combatManager::CycleBattlefieldPalette() {
     shown = Darkened(now, darkenings);
     cycle.backgroundTexels[texel] = vorlix_colour16ToArgb(shown, 255);
   }
-  const BattleRect& b = cycle.bounds;
-  vorlix_uploadTexels(cycle.backgroundOverlay, cycle.backgroundTexels.data(), b.Width() * 4);
-  vorlix_drawTexelsScaled(cycle.backgroundOverlay, b.Width(), b.Height(), background, b.left, b.top, b.Width(),
-                          b.Height());
+  vorlix_uploadTexels(cycle.backgroundOverlay, cycle.backgroundTexels.data(), cycle.bounds.Width() * 4);
+  cycle.backgroundPending = cycle.stepToShow = true;
   if (bare) cycle.barePending = true;
-  // The tick's frame takes the water back from the background with whatever stands on it.
-  BattleRect area = RedrawAreaOf(*this);
-  area.Extend(b);
-  area.ClampToBattlefield();
-  SetRedrawArea(*this, area);
-  redrawRects.push_back(b);
+}
+
+BattleRect combatManager::TakeWaterStep() {
+  if (!paletteCycle || !paletteCycle->stepToShow || paletteCycle->positions.empty())
+    return BattleRect::EmptyFor(BATTLEFIELD_WIDTH);
+  paletteCycle->stepToShow = false;
+  return paletteCycle->bounds;
+}
+
+BattleRect combatManager::WaterWithin(const BattleRect& r) const {
+  BattleRect around = BattleRect::EmptyFor(BATTLEFIELD_WIDTH);
+  if (!paletteCycle || !RectsOverlap(r, paletteCycle->bounds)) return around;
+  const BattlePaletteCycle& cycle = *paletteCycle;
+  for (const BattlePaletteCycle::Position& p : cycle.positions)
+    if (p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom &&
+        cycle.backgroundTexels[cycle.Texel(p)])
+      around.Extend({p.x, p.y, p.x, p.y});
+  return around;
+}
+
+void combatManager::DrawWaterOnScreen() {
+  Bitmap16Bit* screen = gpWindowManager ? gpWindowManager->screenBitmap : nullptr;
+  Bitmap16Bit* background = screenBuffers[COMBAT_BUFFER_POST_GRID];
+  if (!paletteCycle || paletteCycle->positions.empty() || !screen || !background) return;
+  const BattlePaletteCycle& cycle = *paletteCycle;
+  const int offset = (vorlix_getEnlargedWidth() - BATTLEFIELD_WIDTH) / 2;
+  // A clear texel (a position something else was drawn over in the background) leaves the screen alone
+  // on both pictures.
+  for (const BattlePaletteCycle::Position& p : cycle.positions)
+    if (cycle.backgroundTexels[cycle.Texel(p)] != 0)
+      PixelAt(*screen, offset + p.x, p.y) = PixelAt(*background, p.x, p.y);
+  const BattleRect& b = cycle.bounds;
+  vorlix_drawTexelsPart(cycle.backgroundOverlay, 0, 0, screen, offset + b.left, b.top, b.Width(), b.Height());
+}
+
+void combatManager::BackgroundWaterUpToDate(const BattleRect& area) {
+  if (!paletteCycle || !paletteCycle->backgroundPending) return;
+  BattlePaletteCycle& cycle = *paletteCycle;
+  Bitmap16Bit* background = screenBuffers[COMBAT_BUFFER_POST_GRID];
+  if (!background || cycle.positions.empty()) return;
+  const BattleRect& b = cycle.bounds;
+  const BattleRect part = IntersectRects(area, b);
+  if (part.Width() <= 0 || part.Height() <= 0) return;
+  vorlix_drawTexelsPart(cycle.backgroundOverlay, part.left - b.left, part.top - b.top, background, part.left,
+                        part.top, part.Width(), part.Height());
+  // Taken whole, the picture is up to date until the next step.
+  if (part.left == b.left && part.top == b.top && part.right == b.right && part.bottom == b.bottom)
+    cycle.backgroundPending = false;
+}
+
+void combatManager::BackgroundWaterUpToDate() {
+  BackgroundWaterUpToDate({0, 0, BATTLEFIELD_WIDTH - 1, BATTLEFIELD_HEIGHT - 1});
 }
 
 void combatManager::BareWaterUpToDate() {

@@ -177,15 +177,18 @@ void combatManager::ComputeRedrawArea() {
         stack.DrawStack(hexes[stack.hex].x, hexes[stack.hex].y, aloneSide == side && aloneSlot == slot);
       });
     }
-    if (otherChanged[side] || otherChanged[2 + side]) {
-      const bool mirror = side == 1;
+    // The hero and its banner each only when it changed: the banner waves at every idle tick, the hero
+    // only now and then.
+    const bool mirror = side == 1;
+    if (otherChanged[side]) {
       measure([&] {
         DrawHeroSprite(heroSprites[side], heroGroup[side], heroFrame[side], side == 0 ? -43 : 693, -19,
                        mirror);
       });
+    }
+    if (otherChanged[2 + side])
       measure(
           [&] { DrawHeroSprite(flagSprites[side], 0, bannerFrame[side], side == 0 ? 29 : 755, 20, mirror); });
-    }
   }
   for (type_obstacle& obstacle : obstacles) {
     if (!obstacle.sprite || obstacle.sprite->GetFrameCount(0) <= 1) continue;
@@ -198,6 +201,27 @@ void combatManager::ComputeRedrawArea() {
   collectArea = 0;
   area.ClampToBattlefield();
   SetRedrawArea(*this, area);
+}
+
+void combatManager::RedrawThingsOverWater(const BattleRect& water) {
+  const BattleRect area = RedrawAreaOf(*this);
+  std::vector<BattleRect> things;
+  drawnThings = &things;
+  measureOnly = 1;
+  clipToArea = 1;
+  SetRedrawArea(*this, water);
+  DrawFieldLayers();
+  drawnThings = nullptr;
+  measureOnly = 0;
+  BattleRect whole = area;
+  for (const BattleRect& thing : things) {
+    // Only the water's positions under the thing changed: a thing over none is left as it stands.
+    const BattleRect part = WaterWithin(thing);
+    if (part.Width() <= 0 || part.Height() <= 0) continue;
+    redrawRects.push_back(part);
+    whole.Extend(part);
+  }
+  SetRedrawArea(*this, whole);
 }
 
 std::vector<BattleRect> combatManager::PartialFrameRects() const {
@@ -224,6 +248,7 @@ void combatManager::DrawClippedSprite(CSprite* sprite, int group, int frame, int
   const BattleRect bounds = FrameBounds(sprite, group, frame, x, y, mirror);
   if (bounds.Width() <= 0 || bounds.Height() <= 0) return;
   if (clipToArea && !RectsOverlap(bounds, RedrawAreaOf(*this))) return;
+  if (drawnThings) drawnThings->push_back(bounds);
   if (collectArea) {
     BattleRect area = RedrawAreaOf(*this);
     area.Extend(bounds);
@@ -392,6 +417,7 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
     } else if (Bitmap16Bit* post = screenBuffers[COMBAT_BUFFER_POST_GRID];
                post && gpCombatWindow && gpCombatWindow->overlay) {
       const widget& o = *gpCombatWindow->overlay;
+      BackgroundWaterUpToDate({o.x, o.y, o.x + o.width - 1, o.y + o.height - 1});
       post->CopyClippedTo(o.x, o.y, o.width, o.height, screen, FieldOffset() + o.x, o.y, 0);
     }
   }
@@ -399,6 +425,24 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
     // A background made now is copied whole: so is the frame over it.
     clipToArea = 0;
     partial = false;
+  }
+  // A step of the cycled water: a frame of measured rectangles draws it straight onto the screen and
+  // redraws what stands over it; a siege's frame (one rectangle) takes it back from the background with
+  // whatever stands on it, and a whole frame with the whole background.
+  // (A frame over a given area leaves the step to the next frame that redraws it.)
+  const BattleRect water =
+      restore && (clipToArea || !partial) ? TakeWaterStep() : BattleRect::EmptyFor(BATTLEFIELD_WIDTH);
+  const bool waterStep = water.Width() > 0 && water.Height() > 0;
+  bool waterOnScreen = false;
+  if (waterStep && clipToArea && computeArea && fortLevel <= FORT_NONE) {
+    waterOnScreen = true;
+    RedrawThingsOverWater(water);
+  } else if (waterStep && clipToArea) {
+    BattleRect area = RedrawAreaOf(*this);
+    area.Extend(water);
+    area.ClampToBattlefield();
+    SetRedrawArea(*this, area);
+    redrawRects.push_back(water);
   }
   // The rectangles a clipped frame redraws: those this frame measured, or the area it was given.
   std::vector<BattleRect> rects;
@@ -416,14 +460,18 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
     } else if (Bitmap16Bit* post = screenBuffers[COMBAT_BUFFER_POST_GRID]) {
       if (partial || clipToArea) {
         const BattleRect area = RedrawAreaOf(*this);
+        BackgroundWaterUpToDate(area);
         if (area.Width() > 0 && area.Height() > 0)
           post->CopyClippedTo(area.left, area.top, area.Width(), area.Height(), screen,
                               FieldOffset() + area.left, area.top, 0);
       } else {
+        BackgroundWaterUpToDate();
         post->CopyClippedTo(0, 0, BATTLEFIELD_WIDTH, BATTLEFIELD_HEIGHT, screen, FieldOffset(), 0, 0);
       }
     }
   };
+  // Before the rectangles: those over the water restore their part of it and draw over it.
+  if (waterOnScreen) DrawWaterOnScreen();
   if (clipToArea && !rects.empty()) {
     // Each rectangle is restored and redrawn on its own, clipped to it; the area stays their whole.
     const BattleRect whole = RedrawAreaOf(*this);
@@ -453,6 +501,9 @@ void combatManager::DrawBattlefield(bool update, bool computeArea, bool useArea,
     } else if (clipToArea) {
       for (const BattleRect& r : rects)
         gpWindowManager->UpdateScreenRegion(FieldOffset() + r.left, r.top, r.Width(), r.Height());
+      if (waterOnScreen)
+        gpWindowManager->UpdateScreenRegion(FieldOffset() + water.left, water.top, water.Width(),
+                                            water.Height());
     } else {
       BattleRect area = RedrawAreaOf(*this);
       area.ClampToBattlefield();
@@ -514,6 +565,7 @@ void type_battle_stack::DrawStack(int x, int y, bool alone) {
   if (box.left < 0 || box.top < 0 || box.right >= BATTLEFIELD_WIDTH || box.bottom >= BATTLEFIELD_HEIGHT) return;
   if (m->clipToArea && !RectsOverlap(box, {m->redrawArea[0], m->redrawArea[1], m->redrawArea[2], m->redrawArea[3]}))
     return;
+  if (m->drawnThings) m->drawnThings->push_back(box);
   if (m->collectArea) {
     BattleRect area{m->redrawArea[0], m->redrawArea[1], m->redrawArea[2], m->redrawArea[3]};
     area.Extend(box);

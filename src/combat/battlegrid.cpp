@@ -109,6 +109,8 @@ bool combatManager::DrawGridAndShade(bool force, bool recompute) {
   Bitmap16Bit* background = screenBuffers[COMBAT_BUFFER_POST_GRID];
   Bitmap16Bit* preGrid = screenBuffers[COMBAT_BUFFER_PRE_GRID];
   const bool canDraw = background != nullptr && IsScreenShown();
+  // The cells drawn over the water shade it as it stands now.
+  if (canDraw) BackgroundWaterUpToDate();
   if (canDraw && !shadeCell) shadeCell = ResourceManager::GetBitmap8("ccellshd.pcx");
   if (canDraw && !gridCell && GridOn()) gridCell = ResourceManager::GetBitmap8("ccellgrd.pcx");
   bool drawn = false;
@@ -189,6 +191,8 @@ void combatManager::HighlightHexes(int key, const std::vector<int>& hexList) {
   Bitmap16Bit* background = screenBuffers[COMBAT_BUFFER_POST_GRID];
   Bitmap16Bit* save = screenBuffers[COMBAT_BUFFER_MOUSE];
   const bool canDraw = background && save && IsScreenShown();
+  // A highlight saves and shades the water as it stands now.
+  if (canDraw) BackgroundWaterUpToDate();
   if (canDraw && !shadeCell) shadeCell = ResourceManager::GetBitmap8("ccellshd.pcx");
   BattleRect area = BattleRect::EmptyFor(BATTLEFIELD_WIDTH);
   for (auto it = highlightList.rbegin(); it != highlightList.rend(); ++it) {

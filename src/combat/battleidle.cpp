@@ -115,7 +115,12 @@ void combatManager::AnimateIdle() {
   // Without the screen (a test of the rules) the tick keeps its marks but measures and draws nothing.
   const bool onScreen = IsScreenShown();
   if (onScreen) {
+    // A stack marked since the last tick (a highlight the pointer put on or took off) is redrawn by this
+    // one: its mark outlives the reset. The tick's own marks go when its frame is drawn.
+    uint8_t pending[BATTLE_SIDES][BATTLE_ARMY_SLOTS];
+    std::copy(&redrawMarks[0][0], &redrawMarks[0][0] + sizeof redrawMarks, &pending[0][0]);
     ResetRedrawArea();
+    std::copy(&pending[0][0], &pending[0][0] + sizeof pending, &redrawMarks[0][0]);
   } else {
     std::fill(&redrawMarks[0][0], &redrawMarks[0][0] + sizeof redrawMarks, 0);
     std::fill(otherChanged, otherChanged + sizeof otherChanged, 0);
@@ -145,18 +150,45 @@ void combatManager::AnimateIdle() {
       if (fidget) {
         marked[side][slot] = true;
         anyMarked = true;
-        redrawMarks[side][slot] = 1;
       }
     }
   }
-  auto markHex = [this](int hex) {
-    const type_battle_stack* stack = IsHexOnField(hex) ? hexes[hex].GetStack() : nullptr;
-    if (stack && stack->slot < BATTLE_ARMY_SLOTS) redrawMarks[stack->side][stack->slot] = 1;
+  // Each fidgeting stack's next pose, with the stream's draws in the stacks' order. Only a stack whose
+  // pose changes is redrawn: a draw of 7 or less, or an idle value of 0, keeps the frame shown.
+  struct Pose {
+    int32_t group;
+    int32_t frame;
+    uint32_t clock;
   };
-  markHex(outlinedHex);
-  markHex(hoveredHex);
-  if (type_battle_stack* active = GetActiveStack(); active && active->slot < BATTLE_ARMY_SLOTS)
-    redrawMarks[active->side][active->slot] = 1;
+  Pose next[BATTLE_SIDES][BATTLE_ARMY_SLOTS] = {};
+  if (anyMarked) {
+    for (int side = 0; side < BATTLE_SIDES; ++side) {
+      for (int slot = 0; slot < BATTLE_ARMY_SLOTS; ++slot) {
+        if (!marked[side][slot]) continue;
+        const type_battle_stack& stack = stacks[side][slot];
+        Pose& pose = next[side][slot];
+        pose = {stack.group, stack.frame, stack.animationClock};
+        if (stack.group == kGroupStanding) {
+          pose.group = kGroupIdle;
+          pose.frame = 0;
+        } else if (const int v = stack.anim.idleTime; v != 0) {
+          const int r = gCosmeticRandom.Next() % 101;
+          const int frames = stack.sprite ? stack.sprite->GetFrameCount(kGroupIdle) : 0;
+          if (r > 7 && ++pose.frame >= frames) {
+            pose.group = kGroupStanding;
+            pose.frame = 0;
+            pose.clock = now;
+            if (v > 0) {
+              const int m = gCosmeticRandom.Next() % (v + 1);
+              // Tick arithmetic stays unsigned: a clock put back before the counter's wrap still counts on.
+              pose.clock = now + static_cast<uint32_t>(static_cast<int64_t>(std::floor(m * 0.5 - v * 0.25)));
+            }
+          }
+        }
+        if (pose.group != stack.group || pose.frame != stack.frame) redrawMarks[side][slot] = 1;
+      }
+    }
+  }
   int newGroup[BATTLE_SIDES] = {-1, -1};
   bool heroChanged[BATTLE_SIDES] = {};
   for (int side = 0; side < BATTLE_SIDES; ++side) {
@@ -188,32 +220,13 @@ void combatManager::AnimateIdle() {
     if (heroChanged[side]) otherChanged[side] = 1;
   }
   if (onScreen) ComputeRedrawArea();
-  if (anyMarked) {
-    for (int side = 0; side < BATTLE_SIDES; ++side) {
-      for (int slot = 0; slot < BATTLE_ARMY_SLOTS; ++slot) {
-        if (!marked[side][slot]) continue;
-        type_battle_stack& stack = stacks[side][slot];
-        if (stack.group == kGroupStanding) {
-          stack.group = kGroupIdle;
-          stack.frame = 0;
-          continue;
-        }
-        const int v = stack.anim.idleTime;
-        if (v == 0) continue;
-        const int r = gCosmeticRandom.Next() % 101;
-        if (r <= 7) continue;
-        const int frames = stack.sprite ? stack.sprite->GetFrameCount(kGroupIdle) : 0;
-        if (++stack.frame < frames) continue;
-        stack.group = kGroupStanding;
-        stack.frame = 0;
-        stack.animationClock = now;
-        if (v > 0) {
-          const int m = gCosmeticRandom.Next() % (v + 1);
-          // Tick arithmetic stays unsigned: a clock put back before the counter's wrap still counts on.
-          stack.animationClock =
-              now + static_cast<uint32_t>(static_cast<int64_t>(std::floor(m * 0.5 - v * 0.25)));
-        }
-      }
+  for (int side = 0; side < BATTLE_SIDES; ++side) {
+    for (int slot = 0; slot < BATTLE_ARMY_SLOTS; ++slot) {
+      if (!marked[side][slot]) continue;
+      type_battle_stack& stack = stacks[side][slot];
+      stack.group = next[side][slot].group;
+      stack.frame = next[side][slot].frame;
+      stack.animationClock = next[side][slot].clock;
     }
   }
   for (int side = 0; side < BATTLE_SIDES; ++side) {
@@ -233,7 +246,10 @@ void combatManager::AnimateIdle() {
   }
   ++obstacleFrameCounter;
   CycleBattlefieldPalette();
-  if (onScreen) DrawBattlefield(true, true, false, 0, true, false);
+  if (onScreen) {
+    DrawBattlefield(true, true, false, 0, true, false);
+    std::fill(&redrawMarks[0][0], &redrawMarks[0][0] + sizeof redrawMarks, 0);
+  }
   idleAnimationClock = After(now, idleAnimationClock + kIdleTickMs) ? now : idleAnimationClock + kIdleTickMs;
   animationRunning = 0;
 }

@@ -559,8 +559,19 @@ class combatManager : public baseManager {
   // the tick's redraw area. The bare-terrain copy's HD picture, which nothing shows, takes the water as
   // it stands when it is next read (BareWaterUpToDate, before every HD read of that buffer). Let go with
   // the battle art.
+  // A step leaves the background's HD picture behind (the background's pixels are up to date): the
+  // frame after the step draws the water straight onto the screen (DrawWaterOnScreen) and redraws what
+  // stands over it; BackgroundWaterUpToDate brings the step into the HD picture over an area before
+  // it is read there, or everywhere before the grid, the shading or a highlight draws into it.
+  // TakeWaterStep gives the water's rectangle once after each step (empty when there is nothing to show).
   void CollectCycledPositions(Bitmap816* backdrop);
   void CycleBattlefieldPalette();
+  BattleRect TakeWaterStep();
+  void DrawWaterOnScreen();
+  // The rectangle around the water's positions inside r whose colour a step changes (empty for none).
+  BattleRect WaterWithin(const BattleRect& r) const;
+  void BackgroundWaterUpToDate(const BattleRect& area);
+  void BackgroundWaterUpToDate();
   void BareWaterUpToDate();
   void ReleasePaletteCycle();
   BattlePaletteCycle* paletteCycle = nullptr;
@@ -594,6 +605,12 @@ class combatManager : public baseManager {
   // measured (the old and the new frame of each changed stack, hero, banner, obstacle) and the cycled
   // water: a frame over the area redraws only these, apart, when together they make the whole area.
   std::vector<BattleRect> redrawRects;
+
+  // While set, every sprite and count box the field's layers would draw gives its rectangle here (the
+  // things over the water).
+  std::vector<BattleRect>* drawnThings = nullptr;
+  // The things over the water's rectangle, each in its part of it, taken into the redraw rectangles.
+  void RedrawThingsOverWater(const BattleRect& water);
 
   int32_t backgroundPrepared = 0;
   int32_t clipToArea = 0;

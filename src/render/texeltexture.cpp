@@ -58,6 +58,17 @@ void vorlix_drawTexelsScaled(Vorlix__Texture* texture, int32_t sourceWidth, int3
   vorlix_drawTextureTo(texture, &from, target->texture, &to, &options);
 }
 
+void vorlix_drawTexelsPart(Vorlix__Texture* texture, int32_t sx, int32_t sy, Bitmap16Bit* target, int32_t x,
+                           int32_t y, int32_t w, int32_t h) {
+  if (!texture || !target || !target->texture || sx < 0 || sy < 0 || w <= 0 || h <= 0) return;
+  const SDL_Rect from{sx, sy, w, h};
+  const SDL_Rect to = vorlix_hdRect(x, y, w, h);
+  Vorlix__DrawOptions options;
+  options.programFlags = TEX_SHADER;
+  options.alpha = 1.0f;
+  vorlix_drawTextureTo(texture, &from, target->texture, &to, &options);
+}
+
 void vorlix_destroyTexelTexture(Vorlix__Texture* texture) {
   if (!texture) return;
   vorlix_lockRenderer();

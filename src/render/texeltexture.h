@@ -25,5 +25,9 @@ void vorlix_uploadTexelRows(Vorlix__Texture* texture, const uint32_t* texels, in
 // target's HD picture (times the HD factor). Nothing without a texture or an HD picture.
 void vorlix_drawTexelsScaled(Vorlix__Texture* texture, int32_t sourceWidth, int32_t sourceHeight,
                              Bitmap16Bit* target, int32_t x, int32_t y, int32_t w, int32_t h);
+// Draws the texels (sx, sy, w, h), one to an SD pixel, over the SD rectangle (x, y, w, h) of the target's
+// HD picture: a part of an overlay drawn alone leaves what drawing it whole leaves there.
+void vorlix_drawTexelsPart(Vorlix__Texture* texture, int32_t sx, int32_t sy, Bitmap16Bit* target, int32_t x,
+                           int32_t y, int32_t w, int32_t h);
 // Destroys the texture (null is ignored).
 void vorlix_destroyTexelTexture(Vorlix__Texture* texture);

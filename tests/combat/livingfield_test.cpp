@@ -729,6 +729,52 @@ TEST_F(LivingScreen, TheBackdropsWaterMovesOnAtEveryIdleTickInBothBuffersAndOnBo
   }
 }
 
+// The water's step is drawn straight onto the screen, and only what stands over it is restored and drawn
+// again: a stack standing in the pond and one fidgeting at its edge, with the highlight darkening a cell
+// of water beside them. After every step, both pictures as presented are what a whole frame of the same
+// battle leaves: a thing drawn over by the water, a shadow darkened twice or a stale colour left under a
+// stack would differ.
+TEST_F(LivingScreen, TheWatersStepOnTheScreenLeavesBothPicturesAsAWholeFrameWithStacksOverIt) {
+  gPrefs.battleDisplay[0] = gPrefs.battleDisplay[1] = 1;
+  gPrefs.battleDisplay[2] = 0;
+  manager->LoadBattleArt();
+  const CycledWater water;
+  // The cells whose middle lies on the water, in the field's order.
+  std::vector<int> wet;
+  for (int h = 0; h < COMBAT_HEXES; ++h) {
+    const type_combat_hex& cell = manager->hexes[h];
+    const int column = h % COMBAT_COLUMNS;
+    if (column < 1 || column > COMBAT_COLUMNS - 2) continue;
+    for (const WaterSpot& s : water.spots)
+      if (std::abs(s.x - cell.x) < 6 && std::abs(s.y - (cell.top + 26)) < 6) {
+        wet.push_back(h);
+        break;
+      }
+  }
+  ASSERT_GE(wet.size(), 3u) << "the pond lies under cells of the field";
+  Place(0, 0, 6, wet[0], 12).anim.idleTime = -1;
+  type_battle_stack& fidgeting = Place(1, 0, 14, wet.back(), 9);
+  constexpr int kIdleGroup = 1;
+  fidgeting.anim.idleTime = 100;
+  fidgeting.group = kIdleGroup;
+  fidgeting.frame = 0;
+  Open();
+  manager->HighlightHexes(1, {wet[1]});
+  manager->DrawBattlefield(true, false, false, 0, true, false);
+  for (int step = 1; step <= 8; ++step) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    clock_.Advance(100);
+    manager->TickBattlefieldAnimation();
+    const std::vector<uint16_t> tick = BackBuffer();
+    const std::vector<uint32_t> tickHd = PresentedHdPicture();
+    if (step == 1) SaveScreenShotWhenAsked("battle_water_under_stacks");
+    manager->DrawBattlefield(true, false, false, 0, true, false);
+    EXPECT_EQ(Differences(tick, BackBuffer(), 800), "none") << "the SD picture";
+    EXPECT_EQ(Differences(tickHd, PresentedHdPicture(), vorlix_getEnlargedWidth() * vorlix_hdFactor), "none")
+        << "the HD picture";
+  }
+}
+
 // The movement shading gives its cells back to the bare terrain under the grid: over the water, after
 // any number of steps, they come back in the colours of the step the field stands at, on both pictures of
 // the background (the bare terrain's HD picture takes its water only when it is read).
