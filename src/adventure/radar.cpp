@@ -376,10 +376,12 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
   RadarScreenRecord& shown = window->RadarShown();
   const bool wholeOnScreen =
       screen && radarX >= 0 && radarY >= 0 && radarX + radarW <= screenW && radarY + radarH <= screenH;
-  bool intact = wholeOnScreen && levelShown && shown.screen == screen &&
-                shown.screenPicture == screen->texture && shown.x == radarX && shown.y == radarY &&
-                shown.width == radarW && shown.height == radarH && shown.size == size &&
-                shown.pixels.size() == static_cast<size_t>(radarW) * radarH;
+  // The view-world screen's draws are whole, and keep nothing: its zooms change the frame and what lies
+  // around the radar, and no step of play happens under it.
+  const bool partsAllowed = wholeOnScreen && levelShown && !gViewWorldActive;
+  bool intact = partsAllowed && shown.screen == screen && shown.screenPicture == screen->texture &&
+                shown.x == radarX && shown.y == radarY && shown.width == radarW && shown.height == radarH &&
+                shown.size == size && shown.pixels.size() == static_cast<size_t>(radarW) * radarH;
   for (int py = 0; intact && py < radarH; ++py)
     intact = std::equal(shown.pixels.begin() + static_cast<ptrdiff_t>(py) * radarW,
                         shown.pixels.begin() + static_cast<ptrdiff_t>(py + 1) * radarW,
@@ -504,7 +506,7 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
     frames->DrawFrame(0, frame, clip.sourceX, clip.sourceY, clip.width, clip.height, screen, clip.x, clip.y,
                       false, true);
 
-  if (wholeOnScreen && levelShown) {
+  if (partsAllowed) {
     shown.screen = screen;
     shown.screenPicture = screen->texture;
     shown.x = radarX;

@@ -933,8 +933,8 @@ TEST_F(RadarTest, EachStepLeavesTheHdPictureAWholeDrawWouldAndRedrawsWholeWhereI
          gViewWorldActive = 1;
          gViewWorldScale = 16.0f;
        },
-       Step::kPart},
-      {"the adventure screen's frame again", [&] { gViewWorldActive = 0; }, Step::kPart},
+       Step::kWhole},
+      {"the adventure screen's frame again", [&] { gViewWorldActive = 0; }, Step::kWhole},
       {"the screen opened again",
        [&] {
          manager->Close();
