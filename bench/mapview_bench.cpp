@@ -614,8 +614,31 @@ bool RadarShowsTheRule(advManager& m) {
   return true;
 }
 
-// DrawRadar of the 144 map (every cell recoloured, the texels uploaded and drawn over the radar's HD
-// rectangle, the view frame drawn), the driver's work included.
+// A step of play as the radar sees it, each call the next: the selected hero (at 60, 60) is lifted from
+// its cell and put on the next one east or back, so both change colour, and the view follows it by a
+// column, so the frame moves a pixel. Returns the view's origin.
+class RadarHeroStep {
+ public:
+  uint32_t Next() {
+    type_hero* hero = gpGame->GetHero(gpGame->players[0].selectedHero);
+    hero->LiftFromMap();
+    hero->x = static_cast<decltype(hero->x)>(east_ ? hero->x + 1 : hero->x - 1);
+    hero->PutOnMap(OBJECT_KIND_HERO, hero->id);
+    east_ = !east_;
+    return PackPosition(PositionX(kRadarView) + (east_ ? 0 : 1), PositionY(kRadarView), 0);
+  }
+  // Steps back when the hero is a cell east: the map as it was.
+  ~RadarHeroStep() {
+    if (!east_) Next();
+  }
+
+ private:
+  bool east_ = true;
+};
+
+// DrawRadar of the 144 map at each step of play (every cell recoloured, the changed texels uploaded, the
+// HD picture drawn again where they changed and where the view frame was and is, the frame drawn), the
+// driver's work included. A redraw of an unchanged radar would measure nothing a player waits for.
 void BM_DrawRadar(benchmark::State& state) {
   MapViewBench* bench = BenchOrSkip(state);
   if (!bench) return;
@@ -632,16 +655,22 @@ void BM_DrawRadar(benchmark::State& state) {
     return;
   }
   const BenchDrawCount drawn;
-  for (auto _ : state) {
-    FinishGLUntimed(state);
-    bench->manager->DrawRadar(kRadarView, false, false, false, false);
-    FinishGL();
+  {
+    RadarHeroStep step;
+    for (auto _ : state) {
+      FinishGLUntimed(state);
+      bench->manager->DrawRadar(step.Next(), false, false, false, false);
+      FinishGL();
+    }
   }
   drawn.Report(state);
+  bench->manager->DrawRadar(kRadarView, false, false, false, false);
+  if (!RadarShowsTheRule(*bench->manager))
+    state.SkipWithError("after the steps a radar colour differs from the rule's");
 }
 BENCHMARK(BM_DrawRadar)->Unit(benchmark::kMicrosecond);
 BENCH_BUDGET("BM_DrawRadar", 0.3, BenchClock::kReal,
-             "the radar of a 144 map redrawn, the driver's work included");
+             "the radar of a 144 map at a hero's step, the driver's work included");
 
 // The same, the game thread's share only: the driver's work on the upload and the draws is waited for
 // outside the figure.
@@ -660,15 +689,18 @@ void BM_DrawRadarGameThread(benchmark::State& state) {
     state.SkipWithError("a radar colour differs from the cell rule's");
     return;
   }
-  for (auto _ : state) {
-    FinishGLUntimed(state);
-    bench->manager->DrawRadar(kRadarView, false, false, false, false);
+  {
+    RadarHeroStep step;
+    for (auto _ : state) {
+      FinishGLUntimed(state);
+      bench->manager->DrawRadar(step.Next(), false, false, false, false);
+    }
   }
   FinishGL();
 }
 BENCHMARK(BM_DrawRadarGameThread)->Unit(benchmark::kMicrosecond);
 BENCH_BUDGET("BM_DrawRadarGameThread", 0.3, BenchClock::kReal,
-             "the radar of a 144 map redrawn, the game thread's share");
+             "the radar of a 144 map at a hero's step, the game thread's share");
 
 // The colours DrawRadar leaves in the texel buffer and the screen's radar rectangle, ready; copied back
 // into both (one pixel a cell at this size) and the texels uploaded once. With draw, the uploaded texels

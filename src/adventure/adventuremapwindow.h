@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "adventure/radar.h"
 #include "shell/herowindow.h"
 
 class TPalette16;
@@ -141,6 +142,9 @@ class TAdventureMapWindow : public heroWindow {
   // buffer (the rows between that no draw changed are already there), every row before that; an empty
   // range then sends nothing.
   void UploadRadarRows(int32_t first, int32_t last);
+  // What the last radar draw left on the screen (adventure/radar.h); Forget makes the next draw whole.
+  RadarScreenRecord& RadarShown() { return radarShown; }
+  void ForgetRadarPicture() { radarShown = RadarScreenRecord(); }
   // The game palette "game.pal" the radar takes its owner colours from (null when it cannot be read).
   // Held while the window lives, so that each radar draw finds it ready rather than reading and
   // converting it from the archive again; a change of the colour boost rebuilds it in place.
@@ -161,6 +165,7 @@ class TAdventureMapWindow : public heroWindow {
   Vorlix__Texture* radarTexture = nullptr;
   uint32_t* radarBuffer = nullptr;
   bool radarUploaded = false;  // the texture holds the whole buffer as it stood at the last upload
+  RadarScreenRecord radarShown;
   TPalette16* radarPalette = nullptr;
   textWidget* statusLine = nullptr;
   int32_t lastHoverId = -2;  // -2: none seen yet, -1: no widget

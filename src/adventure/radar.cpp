@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <iterator>
 #include <vector>
@@ -31,6 +32,10 @@
 namespace {
 
 constexpr int kListedSizes[4] = {36, 72, 108, 144};
+// Changed texel rows this close belong to one band of the HD picture to draw again; more bands than
+// kMostBands are drawn as one area (each band is a call into the driver).
+constexpr int kBandRowGap = 3;
+constexpr size_t kMostBands = 6;
 constexpr int kAdventureFrames[4] = {4, 3, 2, 1};
 // By listed size, the frame for the zooms 16, 11.84 and 7.68 (-1: none).
 constexpr int kViewWorldFrames[4][3] = {{13, -1, -1}, {11, 12, -1}, {8, 9, 10}, {5, 6, 7}};
@@ -173,6 +178,37 @@ RadarFrameClip RadarFrameClipFor(int radarX, int radarY, int radarWidth, int rad
   axis(radarY, radarHeight, viewY, frameHeight, clip.y, clip.sourceY, clip.height);
   if (clip.width == 0 || clip.height == 0) clip.width = clip.height = 0;
   return clip;
+}
+
+RadarArea RadarTexelArea(int x0, int y0, int x1, int y1, int drawn, int width, int height) {
+  if (drawn <= 0 || width <= 0 || height <= 0) return {};
+  auto axis = [drawn](int from, int to, int extent, int& start, int& length) {
+    from = std::clamp(from, 0, drawn);
+    to = std::clamp(to, 0, drawn);
+    const int texel = (extent + drawn - 1) / drawn;
+    const int first = std::max(from * extent / drawn - texel - 1, 0);
+    const int last = std::min((to * extent + drawn - 1) / drawn + texel + 1, extent);
+    start = first;
+    length = from < to ? std::max(last - first, 0) : 0;
+  };
+  RadarArea area;
+  axis(x0, x1, width, area.x, area.width);
+  axis(y0, y1, height, area.y, area.height);
+  if (area.width == 0 || area.height == 0) return {};
+  return area;
+}
+
+RadarArea RadarAreaUnion(const RadarArea& a, const RadarArea& b) {
+  if (a.width <= 0 || a.height <= 0) return b;
+  if (b.width <= 0 || b.height <= 0) return a;
+  const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+  return {left, top, right - left, bottom - top};
+}
+
+bool RadarAreasMeet(const RadarArea& a, const RadarArea& b) {
+  if (a.width <= 0 || a.height <= 0 || b.width <= 0 || b.height <= 0) return false;
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 uint32_t RadarTexel(uint16_t colour) {
@@ -334,9 +370,32 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
   const size_t levelBase = static_cast<size_t>(std::max(level, 0)) * map->size * map->size;
   const size_t screenPitch = screen ? static_cast<size_t>(screen->pitch / 2) : 0;
   const int texelColumns = std::min(size, RADAR_SIZE);
+
+  // Whether the screen's radar rectangle still shows what the last draw left there (see
+  // RadarScreenRecord): then the HD picture needs only what changes below.
+  RadarScreenRecord& shown = window->RadarShown();
+  const bool wholeOnScreen =
+      screen && radarX >= 0 && radarY >= 0 && radarX + radarW <= screenW && radarY + radarH <= screenH;
+  // The view-world screen's draws are whole, and keep nothing: its zooms change the frame and what lies
+  // around the radar, and no step of play happens under it.
+  const bool partsAllowed = wholeOnScreen && levelShown && !gViewWorldActive;
+  bool intact = partsAllowed && shown.screen == screen && shown.screenPicture == screen->texture &&
+                shown.x == radarX && shown.y == radarY && shown.width == radarW && shown.height == radarH &&
+                shown.size == size && shown.pixels.size() == static_cast<size_t>(radarW) * radarH;
+  for (int py = 0; intact && py < radarH; ++py)
+    intact = std::equal(shown.pixels.begin() + static_cast<ptrdiff_t>(py) * radarW,
+                        shown.pixels.begin() + static_cast<ptrdiff_t>(py + 1) * radarW,
+                        screen->pixels + static_cast<size_t>(radarY + py) * screenPitch + radarX);
   std::vector<uint16_t> cellColours(static_cast<size_t>(size)), line(static_cast<size_t>(RADAR_SIZE));
   // The texel rows this call changed: only they go to the texture, which keeps the others.
   int firstChangedRow = RADAR_SIZE, lastChangedRow = -1;
+  // And the changed texels in bands of nearby rows (their columns' span), for the parts of the HD picture
+  // to draw again: a hero's step and a lifted fog change a few cells close together, a turn's changes
+  // may lie far apart.
+  struct ChangedBand {
+    int firstRow, lastRow, firstColumn, lastColumn;
+  };
+  std::vector<ChangedBand> bands;
   for (int y = 0; y < size && levelShown; ++y) {
     const size_t rowBase = levelBase + static_cast<size_t>(y) * map->size;
     type_map_cell* row = &map->cells[rowBase];
@@ -351,15 +410,26 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
     }
     if (y < RADAR_SIZE) {
       uint32_t* texelRow = texels + static_cast<size_t>(y) * RADAR_SIZE;
-      bool rowChanged = false;
+      int rowFirst = RADAR_SIZE, rowLast = -1;
       for (int x = 0; x < texelColumns; ++x) {
         const uint32_t texel = RadarTexel(cellColours[static_cast<size_t>(x)]);
-        rowChanged = rowChanged || texelRow[x] != texel;
+        if (texelRow[x] != texel) {
+          rowFirst = std::min(rowFirst, x);
+          rowLast = x;
+        }
         texelRow[x] = texel;
       }
-      if (rowChanged) {
+      if (rowLast >= 0) {
         firstChangedRow = std::min(firstChangedRow, y);
         lastChangedRow = y;
+        if (!bands.empty() && bands.back().lastRow >= y - kBandRowGap) {
+          ChangedBand& band = bands.back();
+          band.lastRow = y;
+          band.firstColumn = std::min(band.firstColumn, rowFirst);
+          band.lastColumn = std::max(band.lastColumn, rowLast);
+        } else {
+          bands.push_back({y, y, rowFirst, rowLast});
+        }
       }
     }
     if (!screen || lineFirst >= lineLast) continue;
@@ -383,18 +453,75 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
 
   const int drawn = std::min(size, RADAR_SIZE);
   window->UploadRadarRows(firstChangedRow, lastChangedRow);
-  if (screen) vorlix_drawTexelsScaled(window->RadarTexture(), drawn, drawn, screen, radarX, radarY, radarW, radarH);
 
   const int frame = RadarViewFrame(size, gViewWorldActive != 0, gViewWorldScale);
   CSprite* frames = mapSprites[ADV_SPRITE_RADAR];
-  if (frame >= 0 && frames && screen && frame < frames->GetFrameCount(0)) {
+  const bool framed = frame >= 0 && frames && screen && frame < frames->GetFrameCount(0);
+  RadarFrameClip clip;
+  if (framed) {
     const CSpriteFrame* picture = frames->GetFrame(0, frame);
     const int frameW = picture ? frames->Width : 0, frameH = picture ? frames->Height : 0;
-    const RadarFrameClip clip = RadarFrameClipFor(radarX, radarY, radarW, radarH, size, PositionX(viewPosition),
-                                                  PositionY(viewPosition), frameW, frameH);
-    if (clip.width > 0)
-      frames->DrawFrame(0, frame, clip.sourceX, clip.sourceY, clip.width, clip.height, screen, clip.x, clip.y, false,
-                        true);
+    clip = RadarFrameClipFor(radarX, radarY, radarW, radarH, size, PositionX(viewPosition),
+                             PositionY(viewPosition), frameW, frameH);
+  }
+  // The frame's place inside the radar, with a margin for its HD picture's smoothed edge.
+  const RadarArea frameArea = RadarTexelArea(clip.x - radarX, clip.y - radarY, clip.x - radarX + clip.width,
+                                             clip.y - radarY + clip.height, radarW, radarW, radarH);
+
+  if (screen && !intact) {
+    vorlix_drawTexelsScaled(window->RadarTexture(), drawn, drawn, screen, radarX, radarY, radarW, radarH);
+  } else if (screen) {
+    // The HD picture shows the last draw: only the changed cells, the frame's old place (its texels
+    // again) and its new place (under the frame drawn next, which blends over what it covers) are drawn.
+    std::vector<RadarArea> parts;
+    if (bands.size() > kMostBands) {
+      // Many scattered changes: one area around them all, drawn in one call.
+      parts.push_back(
+          RadarTexelArea(0, firstChangedRow, texelColumns, lastChangedRow + 1, drawn, radarW, radarH));
+    } else {
+      for (const ChangedBand& band : bands)
+        parts.push_back(RadarTexelArea(band.firstColumn, band.firstRow, band.lastColumn + 1, band.lastRow + 1,
+                                       drawn, radarW, radarH));
+    }
+    parts.push_back(shown.frame);
+    parts.push_back(frameArea);
+    // Areas that meet are drawn as one, so that no pixel is drawn twice.
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (size_t a = 0; a < parts.size(); ++a)
+        for (size_t b = a + 1; b < parts.size(); ++b)
+          if (RadarAreasMeet(parts[a], parts[b])) {
+            parts[a] = RadarAreaUnion(parts[a], parts[b]);
+            parts[b] = {};
+            merged = true;
+          }
+    }
+    for (const RadarArea& part : parts)
+      if (part.width > 0)
+        vorlix_drawTexelsScaledWithin(window->RadarTexture(), drawn, drawn, screen, radarX, radarY, radarW,
+                                      radarH, radarX + part.x, radarY + part.y, part.width, part.height);
+  }
+
+  if (clip.width > 0)
+    frames->DrawFrame(0, frame, clip.sourceX, clip.sourceY, clip.width, clip.height, screen, clip.x, clip.y,
+                      false, true);
+
+  if (partsAllowed) {
+    shown.screen = screen;
+    shown.screenPicture = screen->texture;
+    shown.x = radarX;
+    shown.y = radarY;
+    shown.width = radarW;
+    shown.height = radarH;
+    shown.size = size;
+    shown.frame = frameArea;
+    shown.pixels.resize(static_cast<size_t>(radarW) * radarH);
+    for (int py = 0; py < radarH; ++py) {
+      const uint16_t* from = screen->pixels + static_cast<size_t>(radarY + py) * screenPitch + radarX;
+      std::copy(from, from + radarW, shown.pixels.begin() + static_cast<ptrdiff_t>(py) * radarW);
+    }
+  } else {
+    shown = RadarScreenRecord();
   }
   if (updateScreen && gpWindowManager) gpWindowManager->UpdateScreenRegion(radarX, radarY, radarW, radarH);
 }

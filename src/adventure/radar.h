@@ -2,8 +2,10 @@
 // shows (owned objects in their owner's flag colour, obstacles darker, unexplored cells black) and the
 // frame of "radar.def" around what the view shows. advManager::DrawRadar (radar.cpp) recolours all of it
 // on each call into the window's 144 x 144 texel buffer (the rows that changed uploaded to the radar
-// texture) and into the screen bitmap at the radar widget; the rules below decide the scale, the frame
-// and each cell's colour.
+// texture) and into the screen bitmap's 16-bit pixels at the radar widget; its HD picture, whose stretched
+// draw is most of a call's cost, is drawn whole only when the rectangle no longer shows the last draw
+// (RadarScreenRecord), else only where texels changed and where the view frame was and is. The rules
+// below decide the scale, the frame, each cell's colour and those parts.
 //
 // The four listed map sizes follow their own scales (36: 4 pixels a cell, 72: 2, 108: columns 2-1-1 and
 // rows 1-1-2, 144: 1). Any other size the map reader accepts uses the same mapping in general (column c
@@ -14,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct type_map_cell;
 class type_game;
@@ -41,6 +44,33 @@ struct RadarFrameClip {
 };
 RadarFrameClip RadarFrameClipFor(int radarX, int radarY, int radarWidth, int radarHeight, int size, int viewX,
                                  int viewY, int frameWidth, int frameHeight);
+
+// A part of the radar rectangle, in SD pixels from its top left corner.
+struct RadarArea {
+  int x = 0, y = 0, width = 0, height = 0;  // width and height 0: nothing
+};
+// The part of a radar rectangle of width x height pixels, over which `drawn` x `drawn` texels are
+// stretched, whose HD pixels the texels [x0, x1) x [y0, y1) reach: their own pixels and, as the smoothed
+// stretch blends each pixel's nearest texels, one texel's width and a pixel more on each side; cut to the
+// rectangle. Nothing for an empty range or a drawn count of 0 or less.
+RadarArea RadarTexelArea(int x0, int y0, int x1, int y1, int drawn, int width, int height);
+// The smallest area holding both (either may be empty).
+RadarArea RadarAreaUnion(const RadarArea& a, const RadarArea& b);
+bool RadarAreasMeet(const RadarArea& a, const RadarArea& b);
+
+// What the last DrawRadar left in the screen's radar rectangle, kept by the adventure window: the next
+// draw finds the rectangle as it was left only when its 16-bit pixels are still these, on the same
+// screen and HD picture, at the same place and map size; it then brings up to date in the HD picture
+// only the cells whose texels changed and the view frame's old and new places (the rest of the HD
+// picture already shows them). Anything else that drew over the rectangle (a pop-up, the shield, the
+// window drawn again), a new window or a new screen makes the draw whole again.
+struct RadarScreenRecord {
+  const void* screen = nullptr;         // null: nothing kept, the next draw is whole
+  const void* screenPicture = nullptr;  // the screen's HD texture then
+  int x = 0, y = 0, width = 0, height = 0, size = 0;
+  RadarArea frame;               // where the view frame was drawn (empty: nowhere)
+  std::vector<uint16_t> pixels;  // the rectangle's 16-bit pixels as left, row by row
+};
 
 // A radar colour in the texture's texels: alpha 255 and the 5-6-5 channels shifted left by 3, 2 and 3
 // (ARGB in one 32-bit word).

@@ -1,10 +1,13 @@
 #include "render/texeltexture.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "render/bitmap16.h"
 #include "render/bitmaphd.h"
 #include "render/sdlgraph.h"
+#include "render/vorlix_batch.h"
+#include "render/vorlix_gl.h"
 #include "render/vorlix_hdassets.h"
 #include "render/vorlix_shader.h"
 #include "render/vorlix_texture.h"
@@ -67,6 +70,40 @@ void vorlix_drawTexelsPart(Vorlix__Texture* texture, int32_t sx, int32_t sy, Bit
   options.programFlags = TEX_SHADER;
   options.alpha = 1.0f;
   vorlix_drawTextureTo(texture, &from, target->texture, &to, &options);
+}
+
+void vorlix_drawTexelsScaledWithin(Vorlix__Texture* texture, int32_t sourceWidth, int32_t sourceHeight,
+                                   Bitmap16Bit* target, int32_t x, int32_t y, int32_t w, int32_t h,
+                                   int32_t keepX, int32_t keepY, int32_t keepW, int32_t keepH) {
+  if (!texture || !target || !target->texture || sourceWidth <= 0 || sourceHeight <= 0 || w <= 0 || h <= 0)
+    return;
+  if (keepW <= 0 || keepH <= 0) return;
+  if (vorlix_batch.layered) {
+    vorlix_drawTexelsScaled(texture, sourceWidth, sourceHeight, target, x, y, w, h);
+    return;
+  }
+  const SDL_Rect from{0, 0, sourceWidth, sourceHeight};
+  const SDL_Rect to = vorlix_hdRect(x, y, w, h);
+  const SDL_Rect keep = vorlix_hdRect(keepX, keepY, keepW, keepH);
+  Vorlix__DrawOptions options;
+  options.programFlags = TEX_SHADER;
+  options.alpha = 1.0f;
+  vorlix_lockRenderer();
+  vorlix_setRenderTarget(target->texture);
+  // A texture target's row 0 is the framebuffer's row 0, as the scissor counts it.
+  glFunctions.Enable(GL_SCISSOR_TEST);
+  glFunctions.Scissor(keep.x, keep.y, keep.w, keep.h);
+  const uint64_t pixelsBefore = vorlix_drawStats.pixels;
+  vorlix_drawTexture(texture, &from, &to, &options, false, false, false);
+  vorlix_endShaderRendering();
+  glFunctions.Disable(GL_SCISSOR_TEST);
+  // The driver shades only the kept pixels the quad covers: they are the draw's cost, not the quad's.
+  const int left = std::max(to.x, keep.x), top = std::max(to.y, keep.y);
+  const int right = std::min(to.x + to.w, keep.x + keep.w), bottom = std::min(to.y + to.h, keep.y + keep.h);
+  vorlix_drawStats.pixels =
+      pixelsBefore +
+      (right > left && bottom > top ? static_cast<uint64_t>(right - left) * (bottom - top) : 0);
+  vorlix_unlockRenderer();
 }
 
 void vorlix_destroyTexelTexture(Vorlix__Texture* texture) {

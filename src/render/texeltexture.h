@@ -29,5 +29,13 @@ void vorlix_drawTexelsScaled(Vorlix__Texture* texture, int32_t sourceWidth, int3
 // HD picture: a part of an overlay drawn alone leaves what drawing it whole leaves there.
 void vorlix_drawTexelsPart(Vorlix__Texture* texture, int32_t sx, int32_t sy, Bitmap16Bit* target, int32_t x,
                            int32_t y, int32_t w, int32_t h);
+// The same draw with only the target's pixels inside the SD rectangle keep (times the HD factor) written:
+// the whole quad goes to the driver, which shades only what the scissor keeps, so those pixels come out
+// exactly as the whole draw leaves them (a smoothed stretch blends neighbouring texels, which a draw of
+// the part's own texels would interpolate differently) and the rest of the picture stays as it was.
+// While draws are queued for a batch the whole draw is made.
+void vorlix_drawTexelsScaledWithin(Vorlix__Texture* texture, int32_t sourceWidth, int32_t sourceHeight,
+                                   Bitmap16Bit* target, int32_t x, int32_t y, int32_t w, int32_t h,
+                                   int32_t keepX, int32_t keepY, int32_t keepW, int32_t keepH);
 // Destroys the texture (null is ignored).
 void vorlix_destroyTexelTexture(Vorlix__Texture* texture);

@@ -1,17 +1,17 @@
 // The adventure window on the sample data set: its hero and town lists with their bars and arrows, the
 // buttons that remember their state, the status line on mouse moves, the right-click help box, the
 // resource bar in both layouts, and the radar probed in its texel buffer and on the screen.
-#include "adventure/adventuremapwindow.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "adventure/adventuremapwindow.h"
 #include "adventure/advhooks.h"
 #include "adventure/advmgr.h"
 #include "adventure/advnet.h"
@@ -37,22 +37,23 @@
 #include "render/palette.h"
 #include "render/resourcemanager.h"
 #include "render/sdlgraph.h"
+#include "render/vorlix_shader.h"
 #include "screens/viewworld.h"
-#include "shell/loadingbar.h"
 #include "shell/border.h"
 #include "shell/button.h"
 #include "shell/dialoghooks.h"
 #include "shell/iconwidget.h"
 #include "shell/kb.h"
+#include "shell/loadingbar.h"
 #include "shell/maindriver.h"
 #include "shell/normaldialog.h"
 #include "shell/shellhooks.h"
 #include "shell/widget.h"
 #include "shell/winmgr.h"
-#include "support/sample_words.h"
 #include "support/grass_game.h"
 #include "support/rule_tables_guard.h"
 #include "support/sample_screen.h"
+#include "support/sample_words.h"
 #include "support/scripted_input.h"
 #include "support/target_pixels.h"
 #include "support/virtual_clock.h"
@@ -822,6 +823,148 @@ TEST_F(RadarTest, TheHdPictureShowsTheRowsADrawChangedAndKeepsTheOthers) {
   for (uint16_t& word : gVisibilityMap) word = 0;
   Draw(20, 20);
   EXPECT_EQ(hdCell(10, 10), black) << "hidden again";
+}
+
+// Which part of the radar's HD picture a change of texels reaches: their own pixels and a texel's width
+// and a pixel more on each side (the smoothed stretch blends neighbours), cut to the rectangle.
+TEST(RadarTexelAreaRule, ReachesTheChangedTexelsAndTheirSmoothedEdgeWithinTheRectangle) {
+  struct Case {
+    int x0, y0, x1, y1, drawn, width, height;
+    RadarArea area;
+  };
+  const Case cases[] = {
+      {10, 20, 11, 21, 144, 144, 144, {8, 18, 5, 5}},         // one texel, one pixel a texel
+      {0, 0, 1, 1, 144, 144, 144, {0, 0, 3, 3}},              // cut at the top left
+      {143, 143, 144, 144, 144, 144, 144, {141, 141, 3, 3}},  // cut at the bottom right
+      {5, 5, 6, 6, 36, 144, 144, {15, 15, 14, 14}},           // four pixels a texel
+      {0, 0, 144, 144, 144, 144, 144, {0, 0, 144, 144}},      // everything
+      {7, 3, 7, 9, 144, 144, 144, {}},                        // an empty range
+      {3, 3, 4, 4, 0, 144, 144, {}},                          // nothing drawn
+      {-5, 150, 2, 160, 144, 144, 144, {}},                   // rows below the texels: nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1 << " of " << c.drawn);
+    const RadarArea area = RadarTexelArea(c.x0, c.y0, c.x1, c.y1, c.drawn, c.width, c.height);
+    EXPECT_EQ(area.x, c.area.x);
+    EXPECT_EQ(area.y, c.area.y);
+    EXPECT_EQ(area.width, c.area.width);
+    EXPECT_EQ(area.height, c.area.height);
+  }
+}
+
+// A draw after one that left the radar's rectangle as it is draws in the HD picture only what changed
+// (the changed cells, the view frame's old and new places): after each step of play the picture must be
+// exactly what a whole draw gives, and where something else drew over the rectangle, or the window is
+// new, the draw must be whole again.
+TEST_F(RadarTest, EachStepLeavesTheHdPictureAWholeDrawWouldAndRedrawsWholeWhereItMust) {
+  const int size = 144;
+  NewGame(size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      type_map_cell& cell = *game.map.GetCell(x, y, 0);
+      cell.terrainType = (x / 5 + y / 3) % 10;
+      if ((x * 7 + y * 13) % 17 == 0) {
+        cell.objectKind = 116;
+        cell.flags = CELL_BLOCKED;
+      }
+      gVisibilityMap[static_cast<size_t>(y * size + x)] = y < 120 ? 1 : 0;
+    }
+  GiveHero(3, 100, 10);
+  ASSERT_TRUE(game.heroes[3].AddToMap(0, PackPosition(60, 60, 0), true));
+  game.players[0].selectedHero = 3;
+  Open();
+  const int f = vorlix_hdFactor;
+  Bitmap16Bit* screen = gpWindowManager->screenBitmap;
+  const int radarX = 800 - 170, radarY = 26, wholePixels = 144 * f * 144 * f;
+  auto hdRadar = [&] {
+    const std::vector<uint32_t> picture = ReadTargetPixels(screen->texture, SDL_PIXELFORMAT_ARGB8888);
+    std::vector<uint32_t> radar;
+    const size_t width = static_cast<size_t>(screen->Width) * f;
+    for (int y = radarY * f; y < (radarY + 144) * f && !picture.empty(); ++y)
+      for (int x = radarX * f; x < (radarX + 144) * f; ++x) radar.push_back(picture[y * width + x]);
+    return radar;
+  };
+  // The HD pixels the radar's draws shaded in one call.
+  int viewX = 40, viewY = 50;
+  auto drawnPixels = [&] {
+    const uint64_t before = vorlix_drawStats.pixels;
+    Draw(viewX, viewY);
+    return static_cast<int64_t>(vorlix_drawStats.pixels - before);
+  };
+  Draw(viewX, viewY);
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    enum { kPart, kWhole, kEither } draw;  // kEither: the opening draws it before the step's draw
+  };
+  auto heroStep = [&](int dx, int dy) {
+    type_hero& hero = game.heroes[3];
+    hero.LiftFromMap();
+    hero.x = static_cast<int16_t>(hero.x + dx);
+    hero.y = static_cast<int16_t>(hero.y + dy);
+    hero.PutOnMap(OBJECT_KIND_HERO, hero.id);
+    viewX += dx;
+    viewY += dy;
+  };
+  const Step steps[] = {
+      {"nothing changed", [] {}, Step::kPart},
+      {"the hero steps east and the view follows", [&] { heroStep(1, 0); }, Step::kPart},
+      {"the hero steps south-west", [&] { heroStep(-1, 1); }, Step::kPart},
+      {"fog lifted at the explored part's edge",
+       [&] {
+         for (int y = 118; y < 124; ++y)
+           for (int x = 55; x < 62; ++x) gVisibilityMap[static_cast<size_t>(y * size + x)] = 1;
+       },
+       Step::kPart},
+      {"a press on the radar jumps the view far", [&] { viewX = 100, viewY = 10; }, Step::kPart},
+      {"cells at two far corners change",
+       [&] {
+         game.map.GetCell(0, 0, 0)->terrainType = 4;
+         game.map.GetCell(143, 119, 0)->terrainType = 2;
+       },
+       Step::kPart},
+      {"the view goes past the map's top left edge", [&] { viewX = -6, viewY = -4; }, Step::kPart},
+      {"a pop-up drew over a corner of the radar",
+       [&] { screen->FillRect(radarX + 100, radarY + 100, 30, 30, 0x1234); }, Step::kWhole},
+      {"the view-world screen's frame",
+       [&] {
+         gViewWorldActive = 1;
+         gViewWorldScale = 16.0f;
+       },
+       Step::kWhole},
+      {"the adventure screen's frame again", [&] { gViewWorldActive = 0; }, Step::kWhole},
+      {"the screen opened again",
+       [&] {
+         manager->Close();
+         ASSERT_EQ(manager->Open(3), 0);
+       },
+       Step::kEither},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const int64_t shaded = drawnPixels();
+    if (step.draw == Step::kWhole) {
+      EXPECT_GE(shaded, wholePixels) << "drawn whole";
+    } else if (step.draw == Step::kPart) {
+      EXPECT_LT(shaded, wholePixels) << "only what changed";
+    }
+    const std::vector<uint32_t> stepped = hdRadar();
+    ASSERT_FALSE(stepped.empty());
+    Window().ForgetRadarPicture();
+    EXPECT_GE(drawnPixels(), wholePixels);
+    const std::vector<uint32_t> whole = hdRadar();
+    int differ = 0, first = -1;
+    for (size_t i = 0; i < whole.size(); ++i)
+      if (stepped[i] != whole[i]) {
+        if (first < 0) first = static_cast<int>(i);
+        ++differ;
+      }
+    EXPECT_EQ(differ, 0) << "first at HD " << first % (144 * f) << "," << first / (144 * f);
+  }
+  gViewWorldActive = 0;
 }
 
 // The radar against its rule cell by cell, on random maps of each listed size and of two others (odd, and
