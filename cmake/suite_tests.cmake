@@ -7,7 +7,10 @@
 #
 # A suite whose tests each take long (seconds of GL read-backs, death tests) is given a smaller group of
 # its own (SUITE_GROUPS, "Suite=N" entries): one entry of four such tests took as long as a hundred small
-# entries, on one core, while the others had finished.
+# entries, on one core, while the others had finished. Those entries are also given a cost, below the
+# scripts' (CMakeLists.txt) and above the rest: a fresh build has no recorded times, and ctest started
+# them last, in the order they were listed, so that the run ended with a few of them of 20-30 s each
+# while the other cores sat idle.
 #
 # Included by the build (ardent_add_suite_tests, at configure time), and run as a script after each link
 # of the program (-P, with TEST_EXECUTABLE, CTEST_FILE, GROUP, SUITE_GROUPS, ENVIRONMENT and
@@ -63,8 +66,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
       continue()
     endif()
     set(group "${GROUP}")
+    set(cost "")
     if(DEFINED "group_${suite_key}")
       set(group "${group_${suite_key}}")
+      set(cost " COST 30")
     endif()
     math(EXPR groups "(${count} + ${group} - 1) / ${group}")
     # Even groups: 11 tests in groups of at most 8 make 6 and 5, not 8 and 3.
@@ -82,7 +87,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
       string(APPEND script
         "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
         "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] "
-        "ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+        "ENVIRONMENT [==[${ENVIRONMENT}]==]${cost})\n")
       math(EXPR first "${first} + ${size}")
       math(EXPR index "${index} + 1")
     endwhile()
