@@ -87,29 +87,19 @@ group_HighScores() {
 }
 # Each start of the map opens one of its windows and then wins the game at the same width and kind of
 # picture: a start to an entry.
-group_OptionsAndWinAt800() {
-  onmap options_800_sd 800 0 "click widget:10" win_800_sd
-  grep -q "^window=systemoptions" "$work/options_800_sd.txt" || fail "no system options: $(cat "$work/options_800_sd.txt")"
-  check_pictures options_800_sd win_800_sd_score win_800_sd_name
+#   window_and_win <options|info> <width> <hd 0|1> <sd|hd>
+window_and_win() {
+  local shot=$1_$2_$4 win=win_$2_$4 open="click widget:10" window=systemoptions
+  [ "$1" = options ] || open="key i" window=scenarioinfo
+  onmap "$shot" "$2" "$3" "$open" "$win"
+  grep -q "^window=$window" "$work/$shot.txt" || fail "no $window window: $(cat "$work/$shot.txt")"
+  [ "$1" = options ] || grep -q "^rows=" "$work/$shot.txt" || fail "no scenario information rows: $(cat "$work/$shot.txt")"
+  check_pictures "$shot" "${win}_score" "${win}_name"
 }
-group_InformationAndWinAt800() {
-  onmap info_800_hd 800 1 "key i" win_800_hd
-  grep -q "^window=scenarioinfo" "$work/info_800_hd.txt" && grep -q "^rows=" "$work/info_800_hd.txt" ||
-    fail "no scenario information: $(cat "$work/info_800_hd.txt")"
-  check_pictures info_800_hd win_800_hd_score win_800_hd_name
-}
-group_OptionsAndWinAt1066() {
-  onmap options_1066_hd 1066 1 "click widget:10" win_1066_hd
-  grep -q "^window=systemoptions" "$work/options_1066_hd.txt" ||
-    fail "no system options: $(cat "$work/options_1066_hd.txt")"
-  check_pictures options_1066_hd win_1066_hd_score win_1066_hd_name
-}
-group_InformationAndWinAt1066() {
-  onmap info_1066_sd 1066 0 "key i" win_1066_sd
-  grep -q "^window=scenarioinfo" "$work/info_1066_sd.txt" && grep -q "^rows=" "$work/info_1066_sd.txt" ||
-    fail "no scenario information: $(cat "$work/info_1066_sd.txt")"
-  check_pictures info_1066_sd win_1066_sd_score win_1066_sd_name
-}
+group_OptionsAndWinAt800() { window_and_win options 800 0 sd; }
+group_InformationAndWinAt800() { window_and_win info 800 1 hd; }
+group_OptionsAndWinAt1066() { window_and_win options 1066 1 hd; }
+group_InformationAndWinAt1066() { window_and_win info 1066 0 sd; }
 
 declare -F "group_$group" > /dev/null || fail "no such group"
 "group_$group"
