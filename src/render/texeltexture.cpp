@@ -50,26 +50,37 @@ void vorlix_uploadTexelRows(Vorlix__Texture* texture, const uint32_t* texels, in
   vorlix_unlockRenderer();
 }
 
-void vorlix_drawTexelsScaled(Vorlix__Texture* texture, int32_t sourceWidth, int32_t sourceHeight,
-                             Bitmap16Bit* target, int32_t x, int32_t y, int32_t w, int32_t h) {
-  if (!texture || !target || !target->texture || sourceWidth <= 0 || sourceHeight <= 0 || w <= 0 || h <= 0) return;
-  const SDL_Rect from{0, 0, sourceWidth, sourceHeight};
-  const SDL_Rect to = vorlix_hdRect(x, y, w, h);
+namespace {
+
+// The texels drawn as they are (opaque, unblended by alpha), the draw every texel overlay makes.
+Vorlix__DrawOptions TexelDrawOptions() {
   Vorlix__DrawOptions options;
   options.programFlags = TEX_SHADER;
   options.alpha = 1.0f;
+  return options;
+}
+
+// The texels of from stretched over the SD rectangle (x, y, w, h) of the target's HD picture.
+void DrawTexelsOnto(Vorlix__Texture* texture, const SDL_Rect& from, Bitmap16Bit* target, int32_t x, int32_t y,
+                    int32_t w, int32_t h) {
+  const SDL_Rect to = vorlix_hdRect(x, y, w, h);
+  Vorlix__DrawOptions options = TexelDrawOptions();
   vorlix_drawTextureTo(texture, &from, target->texture, &to, &options);
+}
+
+}  // namespace
+
+void vorlix_drawTexelsScaled(Vorlix__Texture* texture, int32_t sourceWidth, int32_t sourceHeight,
+                             Bitmap16Bit* target, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!texture || !target || !target->texture || sourceWidth <= 0 || sourceHeight <= 0 || w <= 0 || h <= 0)
+    return;
+  DrawTexelsOnto(texture, {0, 0, sourceWidth, sourceHeight}, target, x, y, w, h);
 }
 
 void vorlix_drawTexelsPart(Vorlix__Texture* texture, int32_t sx, int32_t sy, Bitmap16Bit* target, int32_t x,
                            int32_t y, int32_t w, int32_t h) {
   if (!texture || !target || !target->texture || sx < 0 || sy < 0 || w <= 0 || h <= 0) return;
-  const SDL_Rect from{sx, sy, w, h};
-  const SDL_Rect to = vorlix_hdRect(x, y, w, h);
-  Vorlix__DrawOptions options;
-  options.programFlags = TEX_SHADER;
-  options.alpha = 1.0f;
-  vorlix_drawTextureTo(texture, &from, target->texture, &to, &options);
+  DrawTexelsOnto(texture, {sx, sy, w, h}, target, x, y, w, h);
 }
 
 void vorlix_drawTexelsScaledWithin(Vorlix__Texture* texture, int32_t sourceWidth, int32_t sourceHeight,
@@ -85,9 +96,7 @@ void vorlix_drawTexelsScaledWithin(Vorlix__Texture* texture, int32_t sourceWidth
   const SDL_Rect from{0, 0, sourceWidth, sourceHeight};
   const SDL_Rect to = vorlix_hdRect(x, y, w, h);
   const SDL_Rect keep = vorlix_hdRect(keepX, keepY, keepW, keepH);
-  Vorlix__DrawOptions options;
-  options.programFlags = TEX_SHADER;
-  options.alpha = 1.0f;
+  Vorlix__DrawOptions options = TexelDrawOptions();
   vorlix_lockRenderer();
   vorlix_setRenderTarget(target->texture);
   // A texture target's row 0 is the framebuffer's row 0, as the scissor counts it.
