@@ -161,6 +161,20 @@ class CSpriteFrame : public resource {
   void DrawBlendedToTexture(Vorlix__Texture* target, int32_t dx, int32_t dy, int32_t tw, int32_t th,
                             bool mirror, bool blend);
 
+  // A rectangle of the full frame; width and height 0 when it is empty.
+  struct Box {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+  };
+  // The part of the full frame, unmirrored and unflipped, that a draw of the frame can change (all but the
+  // plain draw that fills runs, which paints its whole stored rectangle): the smallest rectangle holding
+  // every pixel of the SD picture that is not clear (literal pixels, runs of any code but 0, every pixel of
+  // format 0), widened on each side by the HD entry's margins (an HD picture reaches past what it shows as
+  // far as past the stored rectangle) and cut to the HD rectangle. Found from the stored pixels at the first
+  // call and kept with the frame, whose pixels never change; the margins are the bound entry's at each call.
+  // A frame stored with a wide clear border (the radar's view frames) is drawn, and its place drawn again,
+  // only there.
+  Box DrawnBox() const;
+
   // The stored rectangle (the SD picture's) within the full frame.
   int32_t StoredX() const { return storedX; }
   int32_t StoredY() const { return storedY; }
@@ -201,7 +215,7 @@ class CSpriteFrame : public resource {
   template <class Op>
   void Blit(int32_t decodeFormat, int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst, int32_t dx,
             int32_t dy, int32_t dh, int32_t dpitch, bool mirror, bool vflip, int32_t clipLeft,
-            int32_t clipRight, Op& op);
+            int32_t clipRight, Op& op) const;
 
   int32_t storedX = 0;
   int32_t storedY = 0;
@@ -210,4 +224,7 @@ class CSpriteFrame : public resource {
   int32_t rowLength = 0;  // the stored width: the row pitch of format 0
   uint8_t* data = nullptr;
   int32_t dataLength = 0;
+  // DrawnBox's box of the SD picture, once found.
+  mutable Box sdDrawnBox;
+  mutable bool sdDrawnBoxFound = false;
 };

@@ -5,6 +5,7 @@
 // there.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "render/cspriteframe.h"
 #include "render/palette.h"
@@ -146,6 +147,18 @@ struct ShadeOp {
   }
 };
 
+// Marks each pixel a draw of some kind writes: literals and runs of every code but the clear one.
+struct DrawnPixelsOp {
+  template <int Step>
+  void Literal(uint16_t* d, const uint8_t*, int32_t n) const {
+    Each<Step>(d, n, [](uint16_t& p) { p = 1; });
+  }
+  template <int Step>
+  void Run(uint16_t* d, uint8_t code, int32_t n) const {
+    if (code != 0) Each<Step>(d, n, [](uint16_t& p) { p = 1; });
+  }
+};
+
 // The segments of one row from byte o of the data, whose first pixel is column startColumn: skips to
 // column sx, then produces w pixels from out in direction Step. Wide: format 1's two-byte segments
 // (literal code 255), else one-byte segments (literal code 7).
@@ -251,7 +264,7 @@ void DecodeFormat(const uint8_t* data, size_t length, int32_t storedWidth, int32
 template <class Op>
 void CSpriteFrame::Blit(int32_t decodeFormat, int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t* dst,
                         int32_t dx, int32_t dy, int32_t dh, int32_t dpitch, bool mirror, bool vflip,
-                        int32_t clipLeft, int32_t clipRight, Op& op) {
+                        int32_t clipLeft, int32_t clipRight, Op& op) const {
   if (!dst || !ClipToBuffer(sx, sy, w, h, dx, dy, dh, mirror, vflip, clipLeft, clipRight)) return;
   const Part part = {sx, sy, w, h, dx, dy};
   const size_t length = static_cast<size_t>(dataLength);
@@ -347,4 +360,36 @@ void CSpriteFrame::DrawBlendedToBuffer(uint16_t* dst, int32_t dx, int32_t dy, in
     return DrawTranslucentToBuffer(0, 0, Width, Height, dst, dx, dy, dw, dh, dpitch, palette, mirror);
   BlendOp op{palette->colors, Shades()};
   Blit(1, 0, 0, Width, Height, dst, dx, dy, dh, dpitch, mirror, false, 0, dw, op);
+}
+
+CSpriteFrame::Box CSpriteFrame::DrawnBox() const {
+  if (!sdDrawnBoxFound) {
+    // The stored pixels decoded once into marks, one to a pixel; the box is what the marks span.
+    std::vector<uint16_t> marks(static_cast<size_t>(storedWidth) * static_cast<size_t>(storedHeight));
+    DrawnPixelsOp op;
+    Blit(format, storedX, storedY, storedWidth, storedHeight, marks.empty() ? nullptr : marks.data(), 0, 0,
+         storedHeight, storedWidth * 2, false, false, 0, storedWidth, op);
+    int32_t left = storedWidth, top = storedHeight, right = -1, bottom = -1;
+    for (int32_t y = 0; y < storedHeight; ++y) {
+      const uint16_t* row = marks.data() + static_cast<size_t>(y) * static_cast<size_t>(storedWidth);
+      for (int32_t x = 0; x < storedWidth; ++x) {
+        if (!row[x]) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = y;
+      }
+    }
+    if (right >= 0) sdDrawnBox = {storedX + left, storedY + top, right - left + 1, bottom - top + 1};
+    sdDrawnBoxFound = true;
+  }
+  if (sdDrawnBox.width <= 0) return {};
+  const Vorlix__SheetFrameInfo& hd = spriteSheetInfo;
+  const int32_t left = std::max(sdDrawnBox.x - hd.marginLeft, CroppedX);
+  const int32_t top = std::max(sdDrawnBox.y - hd.marginTop, CroppedY);
+  const int32_t right = std::min(sdDrawnBox.x + sdDrawnBox.width + hd.marginRight, CroppedX + CroppedWidth);
+  const int32_t bottom =
+      std::min(sdDrawnBox.y + sdDrawnBox.height + hd.marginBottom, CroppedY + CroppedHeight);
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
 }

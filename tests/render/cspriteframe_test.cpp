@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -327,6 +328,81 @@ TEST_F(SpriteFrameBlit, EveryEncodingAndBlitterMatchesThePictureAtEveryEdge) {
       }
     }
   }
+}
+
+// The drawn box: what any draw of a frame can change. Pictures whose drawn part does not start at the
+// stored picture's corner, one drawn only by a shadow run, a clear one, in every encoding inside a larger
+// frame: the box is the span of the pixels that are not clear (format 0 draws every pixel), and no
+// blitter's whole draw, unmirrored and unflipped, changes a pixel outside it (but the plain draw that fills
+// runs, clear ones too).
+TEST_F(SpriteFrameBlit, TheDrawnBoxHoldsEveryPixelADrawChangesAndNoMore) {
+  const TPalette16 palette = TestPalette();
+  auto picture = [](auto index) {
+    IndexedPicture p{64, 10, {}};
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) p.indexes.push_back(static_cast<uint8_t>(index(x, y)));
+    return p;
+  };
+  struct Case {
+    const char* what;
+    IndexedPicture picture;
+  };
+  const Case cases[] = {
+      {"an outline away from the corner", picture([](int x, int y) {
+         const bool inside = x >= 9 && x <= 40 && y >= 3 && y <= 7;
+         return inside && (x == 9 || x == 40 || y == 3 || y == 7) ? 200 : 0;
+       })},
+      {"a shadow run alone", picture([](int x, int y) { return x >= 50 && x < 53 && y == 8 ? 4 : 0; })},
+      {"clear", picture([](int, int) { return 0; })},
+      {"drawn to every edge", Patterned(64, 10)},
+  };
+  const Blitter blitters[] = {Blitter::PlainSkip,   Blitter::Windowed,         Blitter::WindowedOutline,
+                              Blitter::Segmented,   Blitter::SegmentedOutline, Blitter::Rows,
+                              Blitter::Translucent, Blitter::Shadow,           Blitter::Darkened};
+  for (const Case& c : cases) {
+    const FrameCase frameCase{c.picture, 80, 14, 6, 2};
+    for (int format = 0; format < 4; ++format) {
+      SCOPED_TRACE(std::string(c.what) + ", format " + std::to_string(format));
+      int left = 80, top = 14, right = -1, bottom = -1;
+      for (int y = 0; y < c.picture.height; ++y)
+        for (int x = 0; x < c.picture.width; ++x)
+          if (format == 0 || c.picture.At(x, y) != 0) {
+            left = std::min(left, x + 6), right = std::max(right, x + 6);
+            top = std::min(top, y + 2), bottom = std::max(bottom, y + 2);
+          }
+      std::unique_ptr<CSpriteFrame> frame = MakeFrame(frameCase, format);
+      const CSpriteFrame::Box box = frame->DrawnBox();
+      if (right < 0) {
+        EXPECT_EQ(box.width, 0);
+        EXPECT_EQ(box.height, 0);
+      } else {
+        EXPECT_EQ((std::vector<int>{box.x, box.y, box.width, box.height}),
+                  (std::vector<int>{left, top, right - left + 1, bottom - top + 1}));
+      }
+      for (Blitter b : blitters) {
+        Guarded g(80, 14);
+        const std::vector<uint16_t> before = g.buffer;
+        Blit(*frame, b, {0, 0, 80, 14, 0, 0, false}, g, palette);
+        for (int y = 0; y < g.h; ++y)
+          for (int x = 0; x < g.w; ++x) {
+            const bool inBox = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+            const size_t at = static_cast<size_t>(y + Guarded::kRing) * g.stride + x + Guarded::kRing;
+            if (inBox) continue;
+            ASSERT_EQ(g.buffer[at], before[at]) << Name(b) << " changed (" << x << ", " << y << ")";
+          }
+      }
+    }
+  }
+  // A bound HD entry's margins widen the box by as much on each side.
+  std::unique_ptr<CSpriteFrame> framed = MakeFrame({cases[0].picture, 80, 14, 6, 2}, 1);
+  framed->spriteSheetInfo.marginLeft = 2;
+  framed->spriteSheetInfo.marginRight = 1;
+  framed->spriteSheetInfo.marginTop = 1;
+  framed->spriteSheetInfo.marginBottom = 3;
+  framed->CroppedX = 4, framed->CroppedY = 1, framed->CroppedWidth = 67, framed->CroppedHeight = 14;
+  const CSpriteFrame::Box widened = framed->DrawnBox();
+  EXPECT_EQ((std::vector<int>{widened.x, widened.y, widened.width, widened.height}),
+            (std::vector<int>{6 + 9 - 2, 2 + 3 - 1, 32 + 3, 5 + 4}));
 }
 
 TEST_F(SpriteFrameBlit, TheClipWindowCutsTheWindowedDrawOnlyWithinTheDestination) {
