@@ -21,6 +21,7 @@
 #include "net/remotesession.h"
 #include "render/bitmap16.h"
 #include "render/csprite.h"
+#include "render/cspriteframe.h"
 #include "render/palette.h"
 #include "render/texeltexture.h"
 #include "screens/viewworld.h"
@@ -159,23 +160,26 @@ int RadarViewFrame(int size, bool viewWorldOpen, float zoom) {
 }
 
 RadarFrameClip RadarFrameClipFor(int radarX, int radarY, int radarWidth, int radarHeight, int size, int viewX,
-                                 int viewY, int frameWidth, int frameHeight) {
+                                 int viewY, const RadarArea& drawn) {
   const float s = RadarScale(size);
   RadarFrameClip clip;
-  auto axis = [s](int radar, int extent, int view, int frame, int& at, int& source, int& length) {
+  auto axis = [s](int radar, int extent, int view, int first, int count, int& at, int& source, int& length) {
     const int offset = static_cast<int>(s * static_cast<float>(view));
-    if (view < 0) {
+    // The drawn part's first column (row) on the screen, cut at the radar's near edge, then at its far one.
+    at = radar + offset + first;
+    source = first;
+    length = count;
+    if (at < radar) {
+      source += radar - at;
+      length -= radar - at;
       at = radar;
-      source = -offset;
-    } else {
-      at = radar + offset;
-      source = 0;
     }
-    length = std::min(frame - source, radar + extent - at);
+    length = std::min(length, radar + extent - at);
     if (length < 0) length = 0;
   };
-  axis(radarX, radarWidth, viewX, frameWidth, clip.x, clip.sourceX, clip.width);
-  axis(radarY, radarHeight, viewY, frameHeight, clip.y, clip.sourceY, clip.height);
+  if (drawn.width <= 0 || drawn.height <= 0) return clip;
+  axis(radarX, radarWidth, viewX, drawn.x, drawn.width, clip.x, clip.sourceX, clip.width);
+  axis(radarY, radarHeight, viewY, drawn.y, drawn.height, clip.y, clip.sourceY, clip.height);
   if (clip.width == 0 || clip.height == 0) clip.width = clip.height = 0;
   return clip;
 }
@@ -459,12 +463,17 @@ void advManager::DrawRadar(uint32_t viewPosition, bool updateScreen, bool showMi
   const bool framed = frame >= 0 && frames && screen && frame < frames->GetFrameCount(0);
   RadarFrameClip clip;
   if (framed) {
-    const CSpriteFrame* picture = frames->GetFrame(0, frame);
-    const int frameW = picture ? frames->Width : 0, frameH = picture ? frames->Height : 0;
+    // Only the frame picture's drawn part: the rest of it is clear, and shading it at both places a step
+    // was most of a step's cost.
+    RadarArea drawnPart;
+    if (const CSpriteFrame* picture = frames->GetFrame(0, frame)) {
+      const CSpriteFrame::Box box = picture->DrawnBox();
+      drawnPart = {box.x, box.y, box.width, box.height};
+    }
     clip = RadarFrameClipFor(radarX, radarY, radarW, radarH, size, PositionX(viewPosition),
-                             PositionY(viewPosition), frameW, frameH);
+                             PositionY(viewPosition), drawnPart);
   }
-  // The frame's place inside the radar, with a margin for its HD picture's smoothed edge.
+  // The frame's drawn place inside the radar, with a margin for its HD picture's smoothed edge.
   const RadarArea frameArea = RadarTexelArea(clip.x - radarX, clip.y - radarY, clip.x - radarX + clip.width,
                                              clip.y - radarY + clip.height, radarW, radarW, radarH);
 

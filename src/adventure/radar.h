@@ -4,8 +4,8 @@
 // on each call into the window's 144 x 144 texel buffer (the rows that changed uploaded to the radar
 // texture) and into the screen bitmap's 16-bit pixels at the radar widget; its HD picture, whose stretched
 // draw is most of a call's cost, is drawn whole only when the rectangle no longer shows the last draw
-// (RadarScreenRecord), else only where texels changed and where the view frame was and is. The rules
-// below decide the scale, the frame, each cell's colour and those parts.
+// (RadarScreenRecord), else only where texels changed and where the view frame's drawn part was and is. The
+// rules below decide the scale, the frame, each cell's colour and those parts.
 //
 // The four listed map sizes follow their own scales (36: 4 pixels a cell, 72: 2, 108: columns 2-1-1 and
 // rows 1-1-2, 144: 1). Any other size the map reader accepts uses the same mapping in general (column c
@@ -35,20 +35,21 @@ int RadarNearestListedSize(int size);
 // 144; while the view-world screen is open by its zoom (16, 11.84, 7.68), -1 where it shows none.
 int RadarViewFrame(int size, bool viewWorldOpen, float zoom);
 
-// The view frame's place: its left edge (radar x + s x view x, or radar x with the source moved right by
-// -s x view x for a negative view x; truncated), likewise top, and the part that lies inside the radar.
-struct RadarFrameClip {
-  int x = 0, y = 0;            // on the screen
-  int sourceX = 0, sourceY = 0;  // inside the frame
-  int width = 0, height = 0;     // 0 when nothing is left
-};
-RadarFrameClip RadarFrameClipFor(int radarX, int radarY, int radarWidth, int radarHeight, int size, int viewX,
-                                 int viewY, int frameWidth, int frameHeight);
-
-// A part of the radar rectangle, in SD pixels from its top left corner.
+// A part of the radar rectangle, in SD pixels from its top left corner (or of a view frame's picture).
 struct RadarArea {
   int x = 0, y = 0, width = 0, height = 0;  // width and height 0: nothing
 };
+
+// The view frame's place: the frame picture's left edge at radar x + s x view x (truncated), likewise its
+// top, and of its drawn part (drawn, within the picture: CSpriteFrame::DrawnBox) what lies inside the
+// radar. Only that part is drawn, and only its place is drawn again when the frame moves.
+struct RadarFrameClip {
+  int x = 0, y = 0;            // on the screen
+  int sourceX = 0, sourceY = 0;  // inside the frame picture
+  int width = 0, height = 0;     // 0 when nothing is left
+};
+RadarFrameClip RadarFrameClipFor(int radarX, int radarY, int radarWidth, int radarHeight, int size, int viewX,
+                                 int viewY, const RadarArea& drawn);
 // The part of a radar rectangle of width x height pixels, over which `drawn` x `drawn` texels are
 // stretched, whose HD pixels the texels [x0, x1) x [y0, y1) reach: their own pixels and, as the smoothed
 // stretch blends each pixel's nearest texels, one texel's width and a pixel more on each side; cut to the

@@ -853,6 +853,42 @@ TEST(RadarTexelAreaRule, ReachesTheChangedTexelsAndTheirSmoothedEdgeWithinTheRec
   }
 }
 
+// Where the view frame's drawn part lands on a radar at (630, 26): the frame picture's corner at the
+// view's place, the drawn part where it lies inside the picture, cut at each edge of the radar.
+TEST(RadarFrameClipRule, PlacesTheFramesDrawnPartAndCutsItAtTheRadarsEdges) {
+  struct Case {
+    const char* what;
+    int size, viewX, viewY;
+    RadarArea drawn;
+    RadarFrameClip clip;
+  };
+  const Case cases[] = {
+      {"drawn from the picture's corner", 144, 40, 50, {0, 0, 19, 17}, {670, 76, 0, 0, 19, 17}},
+      {"drawn part inside the picture", 144, 40, 50, {5, 3, 19, 17}, {675, 79, 5, 3, 19, 17}},
+      {"the picture starts left of the radar, its drawn part inside",
+       144,
+       -3,
+       -2,
+       {5, 3, 19, 17},
+       {632, 27, 5, 3, 19, 17}},
+      {"the drawn part cut at the left and top", 144, -10, -7, {5, 3, 19, 17}, {630, 26, 10, 7, 14, 13}},
+      {"cut at the right and bottom", 144, 130, 135, {5, 3, 19, 17}, {765, 164, 5, 3, 9, 6}},
+      {"four pixels a cell", 36, 2, 1, {5, 3, 38, 34}, {643, 33, 5, 3, 38, 34}},
+      {"a negative view truncates toward zero", 108, -1, 0, {0, 0, 25, 23}, {630, 26, 1, 0, 24, 23}},
+      {"wholly right of the radar", 144, 150, 50, {5, 3, 19, 17}, {}},
+      {"an empty drawn part", 144, 40, 50, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RadarFrameClip clip = RadarFrameClipFor(630, 26, 144, 144, c.size, c.viewX, c.viewY, c.drawn);
+    EXPECT_EQ(clip.width, c.clip.width);
+    EXPECT_EQ(clip.height, c.clip.height);
+    if (c.clip.width == 0) continue;
+    EXPECT_EQ((std::vector<int>{clip.x, clip.y, clip.sourceX, clip.sourceY}),
+              (std::vector<int>{c.clip.x, c.clip.y, c.clip.sourceX, c.clip.sourceY}));
+  }
+}
+
 // A draw after one that left the radar's rectangle as it is draws in the HD picture only what changed
 // (the changed cells, the view frame's old and new places): after each step of play the picture must be
 // exactly what a whole draw gives, and where something else drew over the rectangle, or the window is
