@@ -637,8 +637,9 @@ class RadarHeroStep {
 };
 
 // DrawRadar of the 144 map at each step of play (every cell recoloured, the changed texels uploaded, the
-// HD picture drawn again where they changed and where the view frame was and is, the frame drawn), the
-// driver's work included. A redraw of an unchanged radar would measure nothing a player waits for.
+// HD picture drawn again where they changed and where the view frame's drawn part was and is, that part
+// drawn), the driver's work included. A redraw of an unchanged radar would measure nothing a player waits
+// for.
 void BM_DrawRadar(benchmark::State& state) {
   MapViewBench* bench = BenchOrSkip(state);
   if (!bench) return;
