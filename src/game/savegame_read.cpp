@@ -482,9 +482,6 @@ bool SaveReader::CrossCheck() {
   const type_map& map = game_.map;
   for (size_t i = 0; i < map.cells.size(); ++i) {
     const type_map_cell& cell = map.cells[i];
-    const int x = static_cast<int>(i % map.size);
-    const int y = static_cast<int>(i / map.size % map.size);
-    const int level = static_cast<int>(i / (static_cast<size_t>(map.size) * map.size));
     const type_map_placement* standing = nullptr;
     if (cell.objectKind == OBJECT_KIND_HERO) {
       if (!in_.CheckRange(cell.objectData, 0, HERO_COUNT - 1, "the hero of a cell")) return false;
@@ -496,10 +493,17 @@ bool SaveReader::CrossCheck() {
       if (!in_.CheckRange(boat.index, cell.objectData, cell.objectData, "the slot of a boat on the map")) return false;
       standing = &boat;
     }
-    if (standing && (!standing->onMap || standing->x != x || standing->y != y || standing->level != level)) {
-      char text[120];
-      snprintf(text, sizeof text, "the hero or boat of cell (%d, %d, %d) does not stand there", x, y, level);
-      return in_.Fail(text);
+    // The cell's place (three divisions) is worked out only where a hero or a boat shows, not for every
+    // cell of the map.
+    if (standing) {
+      const int x = static_cast<int>(i % map.size);
+      const int y = static_cast<int>(i / map.size % map.size);
+      const int level = static_cast<int>(i / (static_cast<size_t>(map.size) * map.size));
+      if (!standing->onMap || standing->x != x || standing->y != y || standing->level != level) {
+        char text[120];
+        snprintf(text, sizeof text, "the hero or boat of cell (%d, %d, %d) does not stand there", x, y, level);
+        return in_.Fail(text);
+      }
     }
     int32_t kind = standing ? standing->coveredKind : cell.objectKind;
     int32_t data = standing ? standing->coveredData : cell.objectData;
