@@ -81,9 +81,11 @@ class GzReader {
   static constexpr size_t BUFFER_SIZE = 64 * 1024;
 
  private:
-  // A field of n bytes: copied from the buffer when it holds them all (inline: most fields are a few
-  // bytes), else NeedMore, which also fails a failed reader.
-  bool Need(void* out, size_t n, const char* what) {
+  // A field of n bytes: copied from the buffer when it holds them all, else NeedMore, which also fails a
+  // failed reader. Always inlined: most fields are a few bytes of a size known where they are read, and
+  // a copy of such a size is a move or two; a call of its own made every field (a saved game's every
+  // cell head) two calls, this one and the library's copy of a size it no longer knew.
+  [[gnu::always_inline]] bool Need(void* out, size_t n, const char* what) {
     if (held_ - at_ >= n && !failed_) {
       memcpy(out, buffer_.get() + at_, n);
       at_ += n;

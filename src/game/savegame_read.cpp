@@ -1,6 +1,7 @@
 // Reading the saved-game stream into a separate game object, section by section, with every count,
 // id, index and position checked before it is used, and the cross-checks that the repairs after a load
 // rely on.
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -70,9 +71,9 @@ class SaveReader {
   template <typename Read>
   bool Block(size_t n, const char* what, Read read, int index = -1) {
     const uint64_t start = Offset();
-    std::vector<uint8_t> bytes(n);
-    if (!in_.ReadBytes(bytes.data(), n, what)) return false;
-    ByteReader reader(bytes.data(), bytes.size());
+    if (block_.size() < n) block_.resize(n);
+    if (!in_.ReadBytes(block_.data(), n, what)) return false;
+    ByteReader reader(block_.data(), n);
     if (read(reader)) return true;
     std::string record = what;
     if (index >= 0) record += " " + std::to_string(index);
@@ -120,6 +121,9 @@ class SaveReader {
   type_saved_globals& globals_;
   std::vector<type_save_section>* sections_;
   bool open_ = false;
+  // The bytes of the record Block reads, kept from one record to the next: a heap block of its own for
+  // every hero, town, garrison and bank was made, zeroed and freed again.
+  std::vector<uint8_t> block_;
 };
 
 bool SaveReader::ReadHead() {
@@ -317,12 +321,14 @@ bool SaveReader::Heroes() {
 }
 
 bool SaveReader::Visibility() {
-  size_t cells = game_.map.cells.size();
-  std::vector<uint8_t> bytes(cells * 2);
-  if (!in_.ReadBytes(bytes.data(), bytes.size(), "visibility map")) return false;
+  // Read straight into its place, without a second copy of the whole map's words: the file's words are
+  // little-endian, turned round only on a machine that is not.
+  const size_t cells = game_.map.cells.size();
   globals_.visibility.resize(cells);
-  for (size_t i = 0; i < cells; ++i)
-    globals_.visibility[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  if (!in_.ReadBytes(globals_.visibility.data(), cells * sizeof(uint16_t), "visibility map")) return false;
+  if constexpr (std::endian::native != std::endian::little) {
+    for (uint16_t& word : globals_.visibility) word = static_cast<uint16_t>(word >> 8 | word << 8);
+  }
   return true;
 }
 
@@ -482,9 +488,6 @@ bool SaveReader::CrossCheck() {
   const type_map& map = game_.map;
   for (size_t i = 0; i < map.cells.size(); ++i) {
     const type_map_cell& cell = map.cells[i];
-    const int x = static_cast<int>(i % map.size);
-    const int y = static_cast<int>(i / map.size % map.size);
-    const int level = static_cast<int>(i / (static_cast<size_t>(map.size) * map.size));
     const type_map_placement* standing = nullptr;
     if (cell.objectKind == OBJECT_KIND_HERO) {
       if (!in_.CheckRange(cell.objectData, 0, HERO_COUNT - 1, "the hero of a cell")) return false;
@@ -496,10 +499,18 @@ bool SaveReader::CrossCheck() {
       if (!in_.CheckRange(boat.index, cell.objectData, cell.objectData, "the slot of a boat on the map")) return false;
       standing = &boat;
     }
-    if (standing && (!standing->onMap || standing->x != x || standing->y != y || standing->level != level)) {
-      char text[120];
-      snprintf(text, sizeof text, "the hero or boat of cell (%d, %d, %d) does not stand there", x, y, level);
-      return in_.Fail(text);
+    // The cell's place (three divisions) is worked out only where a hero or a boat shows, not for every
+    // cell of the map.
+    if (standing) {
+      const int x = static_cast<int>(i % map.size);
+      const int y = static_cast<int>(i / map.size % map.size);
+      const int level = static_cast<int>(i / (static_cast<size_t>(map.size) * map.size));
+      if (!standing->onMap || standing->x != x || standing->y != y || standing->level != level) {
+        char text[120];
+        snprintf(text, sizeof text, "the hero or boat of cell (%d, %d, %d) does not stand there", x, y,
+                 level);
+        return in_.Fail(text);
+      }
     }
     int32_t kind = standing ? standing->coveredKind : cell.objectKind;
     int32_t data = standing ? standing->coveredData : cell.objectData;
