@@ -516,14 +516,18 @@ start_store() {
   store_port=$(listening_port "$work/store.out")
   [ -n "$store_port" ] || fail "no store service: $(cat "$work/store.out")"
 }
-# wait_listed <game>: until the service lists the hosted game (up to 120 s).
-wait_listed() {
+# wait_logged_on <user>: until the service says the user logged on (up to 120 s), which a copy does as it
+# starts. The guest is started once the host has logged on, so that the service numbers them in the same order
+# in every run; it needs no wait for the hosted game: its own "mp join" finds the game in the multiplayer
+# window's list, which asks the service again every half second while it is empty, and so it starts and goes
+# online while the host is still hosting.
+wait_logged_on() {
   local _
-  for _ in $(seq 1 600); do
-    "$store" --port "$store_port" --servers 2> /dev/null | grep -q "^lan server=[0-9]* name=\[EN\]$1|" && return 0
-    sleep 0.2
+  for _ in $(seq 1 2400); do
+    grep -q "\[STORE\] $1 logged on as " "$work/store.out" && return 0
+    sleep 0.05
   done
-  fail "the game $1 was never listed: $("$store" --port "$store_port" --servers 2>&1)"
+  fail "$1 never logged on to the store service: $(cat "$work/store.out")"
 }
 # The road of both copies: New Game, the game type's Multiplayer, online through the service.
 net_road() {
@@ -591,7 +595,7 @@ $(net_shot net_lobby_host_1066_hd)
 waitfile $work/bob/game/net_lobby_guest_800_sd.txt
 quit"
   local alice=$copy_pid
-  wait_listed Duel
+  wait_logged_on alice
   start_net_copy bob lobby_bob bob 800 0 22 "$(net_guest_lobby)
 waitfile $work/alice/game/net_lobby_host_1066_hd.txt
 $(net_shot net_lobby_guest_800_sd)
@@ -635,7 +639,8 @@ heroes_of() { grep "^hero [0-9]* owner=$2 " "$1" | tr '\n' ' '; }
 # new cell. Bob ends his turn: the day ends with the computers' turns and day 2 begins with Alice's turn on
 # her machine, where she answers Bob on the chat line; both maps are pictured. Her answer is what her
 # map's chat log surely holds in its picture: Bob's line and the notice of his turn live 20 and 30 seconds,
-# and on a busy machine the day's end takes longer. Bob leaves first, then Alice.
+# and on a busy machine the day's end takes longer. Bob leaves first, then Alice, once her map has told that he
+# left.
 group_NetworkPlay() {
   # Fourways (72 wide): Alice's selected hero stands by her town in the north-west, at 10,9; Bob's (blue)
   # by his in the north-east, at 62,8.
@@ -670,10 +675,10 @@ settle
 seen Alice: $reply
 $(net_shot net_map_host_1066_hd)
 waitfile $bob_game/net_end_guest.txt
-wait 2000
+seen * Bob has left the game.
 quit"
   local alice=$copy_pid
-  wait_listed Duel
+  wait_logged_on alice
   start_net_copy bob play_bob bob 800 0 24 "$(net_guest_lobby)
 stage game
 rest
@@ -777,7 +782,7 @@ days 2
 dump net_drop_host.txt
 quit"
   local alice=$copy_pid
-  wait_listed Duel
+  wait_logged_on alice
   start_net_copy bob drop_bob bob 800 0 24 "$(net_guest_lobby)
 stage game
 rest
