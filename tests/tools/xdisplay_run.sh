@@ -134,7 +134,11 @@ stage modal 2
 EOF
 fi
 export LSAN_OPTIONS="suppressions=$lists/../lsan.supp"
-(cd "$work/game" && ARDENT_SCRIPT="$work/watch.script" exec "$program" --forceANGLE > "$work/run.log" 2>&1) &
+# On the clock eight times as fast (ARDENT_CLOCK_SPEED, src/shell/autopilot.h): the walks and the battle's
+# animations, which the road otherwise waited out in real time (the battle's took 12 of the road's 50 s at a
+# load of about 25 on 8 cores), take an eighth of it; what is drawn and decided is the same, and the clicks
+# and keys still come from the X server as a person's do.
+(cd "$work/game" && ARDENT_SCRIPT="$work/watch.script" ARDENT_CLOCK_SPEED=8 exec "$program" --forceANGLE > "$work/run.log" 2>&1) &
 ppid_game=$!
 started=$SECONDS
 
