@@ -805,13 +805,31 @@ quit"
   local frame=("$tool" netframe --player "$seat" --machine "$machine" --to 1)
   local chat
   chat=$(printf 'not so fast' | od -An -tx1 | tr -d ' \n')00
-  inject bob "$("${frame[@]}" --id 1004 --payload "$chat" --sender bob --length 4000)" &&
-    inject bob "$("${frame[@]}" --id 1004 --payload "$chat" --sender "$alice_id")" &&
-    inject bob "$("$tool" netframe status --left --position 1 --sender bob)" &&
-    inject bob "$("${frame[@]}" --id 1079 --payload 01000000 --sender bob)" &&
-    inject bob "$("${frame[@]}" --id 1019 --payload "$(printf '%02x000000' "$seat")$(printf '07%0142d' 0)" --sender bob)" &&
-    inject bob "$("${frame[@]}" --id 1011 --payload "$(printf '%080d' 0)" --sender bob)" ||
-    fail "the world tool framed no datagram"
+  # The six framed at once (each a start of the world tool, 0.5 s of wall time at a load of 21 on 8 cores,
+  # while both copies only wait), then injected in their order.
+  frame_into() {
+    local into=$1
+    shift
+    "$@" > "$into"
+  }
+  local framing=() pid n
+  frame_into "$work/datagram1" "${frame[@]}" --id 1004 --payload "$chat" --sender bob --length 4000 &
+  framing+=("$!")
+  frame_into "$work/datagram2" "${frame[@]}" --id 1004 --payload "$chat" --sender "$alice_id" &
+  framing+=("$!")
+  frame_into "$work/datagram3" "$tool" netframe status --left --position 1 --sender bob &
+  framing+=("$!")
+  frame_into "$work/datagram4" "${frame[@]}" --id 1079 --payload 01000000 --sender bob &
+  framing+=("$!")
+  frame_into "$work/datagram5" "${frame[@]}" --id 1019 \
+    --payload "$(printf '%02x000000' "$seat")$(printf '07%0142d' 0)" --sender bob &
+  framing+=("$!")
+  frame_into "$work/datagram6" "${frame[@]}" --id 1011 --payload "$(printf '%080d' 0)" --sender bob &
+  framing+=("$!")
+  for pid in "${framing[@]}"; do wait "$pid" || fail "the world tool framed no datagram"; done
+  for n in 1 2 3 4 5 6; do
+    [ -s "$work/datagram$n" ] && inject bob "$(cat "$work/datagram$n")" || fail "the world tool framed no datagram"
+  done
   # Each dropped with a line that names Bob: the link's by his store id, the game's by his machine's name.
   local port_log drops _
   port_log="$(user_of alice)/vorlix_log.txt"
