@@ -538,7 +538,8 @@ click 645 184
 stage multiplayer"
 }
 # Alice hosts "Duel", waits for Bob's seat and until he holds her whole list (a guest takes the host's
-# clicks only once it holds the list), shows the scenario list and picks Fourways (its second row).
+# clicks only once it holds the list), shows the scenario list and picks Fourways (its second row). Her
+# Begin after it needs no wait: the game she sends is built from her own choice.
 net_host_lobby() {
   echo "$(net_road)
 mp host Duel
@@ -547,8 +548,7 @@ stage lobbyheld 1
 click widget:126
 settle
 click widget:140
-settle
-wait 2000"
+settle"
 }
 # Bob goes online, waits until the store's list shows "Duel" and joins it; his lobby's list comes from
 # Alice.
@@ -591,6 +591,7 @@ group_NetworkLobby() {
   new_copy bob
   start_store
   start_net_copy alice lobby_alice alice 1066 1 21 "$(net_host_lobby)
+wait 2000
 $(net_shot net_lobby_host_1066_hd)
 waitfile $work/bob/game/net_lobby_guest_800_sd.txt
 quit"
