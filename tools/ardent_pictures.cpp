@@ -16,6 +16,10 @@
 //   ardent_pictures window WIDTHxHEIGHT X Y
 //       The window pixel that the mouse must point at for the program to see (X, Y) of the central area:
 //       "WX WY", for a script that drives a real display.
+//   ardent_pictures window WIDTHxHEIGHT -
+//       The same for each line "X Y" of the standard input, each answered on a line of its own as soon as it
+//       is read, until the input ends: one start of the tool for a whole road of clicks (a start of this
+//       sanitized program took 0.5 to 3 s of wall time at a load of about 25 on 8 cores).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -35,8 +39,9 @@ int Usage(const char* program) {
           "       %s renew <references> <pictures> NAME...\n"
           "       %s look <lists> <pictures> NAME...\n"
           "       %s texts LOG...\n"
-          "       %s window WIDTHxHEIGHT X Y\n",
-          program, program, program, program, program);
+          "       %s window WIDTHxHEIGHT X Y\n"
+          "       %s window WIDTHxHEIGHT -\n",
+          program, program, program, program, program, program);
   return 2;
 }
 
@@ -149,19 +154,44 @@ int Look(const std::string& lists, const std::string& pictures, const std::vecto
 }
 
 // The program maps a window pixel to the game pixel its scaled position falls in (truncated): the first
-// window pixel whose game pixel is the one wanted.
-int Window(const std::string& size, const std::string& x, const std::string& y) {
-  int width = 0, height = 0;
-  double cx = 0, cy = 0;
-  if (sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0 ||
-      sscanf(x.c_str(), "%lf", &cx) != 1 || sscanf(y.c_str(), "%lf", &cy) != 1)
-    return 2;
-  const ShotGeometry g = GeometryOf(width, height);
+// window pixel whose game pixel is the one wanted, for (cx, cy) of the central area.
+void PrintWindowPixel(const ShotGeometry& g, double cx, double cy) {
   const int gameX = g.centreLeft + static_cast<int>(cx), gameY = static_cast<int>(cy);
   const long wx =
       (static_cast<long>(gameX) * g.screen.w + g.enlargedWidth - 1) / g.enlargedWidth + g.screen.x;
   const long wy = (static_cast<long>(gameY) * g.screen.h + 599) / 600 + g.screen.y;
   printf("%ld %ld\n", wx, wy);
+  fflush(stdout);
+}
+
+bool ReadWindowSize(const std::string& size, int& width, int& height) {
+  return sscanf(size.c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0;
+}
+
+int Window(const std::string& size, const std::string& x, const std::string& y) {
+  int width = 0, height = 0;
+  double cx = 0, cy = 0;
+  if (!ReadWindowSize(size, width, height) || sscanf(x.c_str(), "%lf", &cx) != 1 ||
+      sscanf(y.c_str(), "%lf", &cy) != 1)
+    return 2;
+  PrintWindowPixel(GeometryOf(width, height), cx, cy);
+  return 0;
+}
+
+// Window's answer for each line of the standard input, until it ends.
+int WindowOfEachLine(const std::string& size) {
+  int width = 0, height = 0;
+  if (!ReadWindowSize(size, width, height)) return 2;
+  const ShotGeometry g = GeometryOf(width, height);
+  char line[256];
+  while (fgets(line, sizeof line, stdin)) {
+    double cx = 0, cy = 0;
+    if (sscanf(line, "%lf %lf", &cx, &cy) != 2) {
+      fprintf(stderr, "window: not a point \"X Y\": %s", line);
+      return 2;
+    }
+    PrintWindowPixel(g, cx, cy);
+  }
   return 0;
 }
 
@@ -195,6 +225,7 @@ int main(int argc, char** argv) {
   if (command == "look" && rest.size() >= 3)
     return Look(rest[0], rest[1], std::vector<std::string>(rest.begin() + 2, rest.end()));
   if (command == "window" && rest.size() == 3) return Window(rest[0], rest[1], rest[2]);
+  if (command == "window" && rest.size() == 2 && rest[1] == "-") return WindowOfEachLine(rest[0]);
   if (command == "renew" && rest.size() >= 3)
     return Renew(rest[0], rest[1], std::vector<std::string>(rest.begin() + 2, rest.end()));
   if (command == "check" && rest.size() >= 4)

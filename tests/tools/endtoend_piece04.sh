@@ -516,14 +516,18 @@ start_store() {
   store_port=$(listening_port "$work/store.out")
   [ -n "$store_port" ] || fail "no store service: $(cat "$work/store.out")"
 }
-# wait_listed <game>: until the service lists the hosted game (up to 120 s).
-wait_listed() {
+# wait_logged_on <user>: until the service says the user logged on (up to 120 s), which a copy does as it
+# starts. The guest is started once the host has logged on, so that the service numbers them in the same order
+# in every run; it needs no wait for the hosted game: its own "mp join" finds the game in the multiplayer
+# window's list, which asks the service again every half second while it is empty, and so it starts and goes
+# online while the host is still hosting.
+wait_logged_on() {
   local _
-  for _ in $(seq 1 600); do
-    "$store" --port "$store_port" --servers 2> /dev/null | grep -q "^lan server=[0-9]* name=\[EN\]$1|" && return 0
-    sleep 0.2
+  for _ in $(seq 1 2400); do
+    grep -q "\[STORE\] $1 logged on as " "$work/store.out" && return 0
+    sleep 0.05
   done
-  fail "the game $1 was never listed: $("$store" --port "$store_port" --servers 2>&1)"
+  fail "$1 never logged on to the store service: $(cat "$work/store.out")"
 }
 # The road of both copies: New Game, the game type's Multiplayer, online through the service.
 net_road() {
@@ -534,7 +538,8 @@ click 645 184
 stage multiplayer"
 }
 # Alice hosts "Duel", waits for Bob's seat and until he holds her whole list (a guest takes the host's
-# clicks only once it holds the list), shows the scenario list and picks Fourways (its second row).
+# clicks only once it holds the list), shows the scenario list and picks Fourways (its second row). Her
+# Begin after it needs no wait: the game she sends is built from her own choice.
 net_host_lobby() {
   echo "$(net_road)
 mp host Duel
@@ -543,8 +548,7 @@ stage lobbyheld 1
 click widget:126
 settle
 click widget:140
-settle
-wait 2000"
+settle"
 }
 # Bob goes online, waits until the store's list shows "Duel" and joins it; his lobby's list comes from
 # Alice.
@@ -587,11 +591,12 @@ group_NetworkLobby() {
   new_copy bob
   start_store
   start_net_copy alice lobby_alice alice 1066 1 21 "$(net_host_lobby)
+wait 2000
 $(net_shot net_lobby_host_1066_hd)
 waitfile $work/bob/game/net_lobby_guest_800_sd.txt
 quit"
   local alice=$copy_pid
-  wait_listed Duel
+  wait_logged_on alice
   start_net_copy bob lobby_bob bob 800 0 22 "$(net_guest_lobby)
 waitfile $work/alice/game/net_lobby_host_1066_hd.txt
 $(net_shot net_lobby_guest_800_sd)
@@ -635,7 +640,8 @@ heroes_of() { grep "^hero [0-9]* owner=$2 " "$1" | tr '\n' ' '; }
 # new cell. Bob ends his turn: the day ends with the computers' turns and day 2 begins with Alice's turn on
 # her machine, where she answers Bob on the chat line; both maps are pictured. Her answer is what her
 # map's chat log surely holds in its picture: Bob's line and the notice of his turn live 20 and 30 seconds,
-# and on a busy machine the day's end takes longer. Bob leaves first, then Alice.
+# and on a busy machine the day's end takes longer. Bob leaves first, then Alice, once her map has told that he
+# left.
 group_NetworkPlay() {
   # Fourways (72 wide): Alice's selected hero stands by her town in the north-west, at 10,9; Bob's (blue)
   # by his in the north-east, at 62,8.
@@ -670,10 +676,10 @@ settle
 seen Alice: $reply
 $(net_shot net_map_host_1066_hd)
 waitfile $bob_game/net_end_guest.txt
-wait 2000
+seen * Bob has left the game.
 quit"
   local alice=$copy_pid
-  wait_listed Duel
+  wait_logged_on alice
   start_net_copy bob play_bob bob 800 0 24 "$(net_guest_lobby)
 stage game
 rest
@@ -777,7 +783,7 @@ days 2
 dump net_drop_host.txt
 quit"
   local alice=$copy_pid
-  wait_listed Duel
+  wait_logged_on alice
   start_net_copy bob drop_bob bob 800 0 24 "$(net_guest_lobby)
 stage game
 rest
@@ -800,13 +806,31 @@ quit"
   local frame=("$tool" netframe --player "$seat" --machine "$machine" --to 1)
   local chat
   chat=$(printf 'not so fast' | od -An -tx1 | tr -d ' \n')00
-  inject bob "$("${frame[@]}" --id 1004 --payload "$chat" --sender bob --length 4000)" &&
-    inject bob "$("${frame[@]}" --id 1004 --payload "$chat" --sender "$alice_id")" &&
-    inject bob "$("$tool" netframe status --left --position 1 --sender bob)" &&
-    inject bob "$("${frame[@]}" --id 1079 --payload 01000000 --sender bob)" &&
-    inject bob "$("${frame[@]}" --id 1019 --payload "$(printf '%02x000000' "$seat")$(printf '07%0142d' 0)" --sender bob)" &&
-    inject bob "$("${frame[@]}" --id 1011 --payload "$(printf '%080d' 0)" --sender bob)" ||
-    fail "the world tool framed no datagram"
+  # The six framed at once (each a start of the world tool, 0.5 s of wall time at a load of 21 on 8 cores,
+  # while both copies only wait), then injected in their order.
+  frame_into() {
+    local into=$1
+    shift
+    "$@" > "$into"
+  }
+  local framing=() pid n
+  frame_into "$work/datagram1" "${frame[@]}" --id 1004 --payload "$chat" --sender bob --length 4000 &
+  framing+=("$!")
+  frame_into "$work/datagram2" "${frame[@]}" --id 1004 --payload "$chat" --sender "$alice_id" &
+  framing+=("$!")
+  frame_into "$work/datagram3" "$tool" netframe status --left --position 1 --sender bob &
+  framing+=("$!")
+  frame_into "$work/datagram4" "${frame[@]}" --id 1079 --payload 01000000 --sender bob &
+  framing+=("$!")
+  frame_into "$work/datagram5" "${frame[@]}" --id 1019 \
+    --payload "$(printf '%02x000000' "$seat")$(printf '07%0142d' 0)" --sender bob &
+  framing+=("$!")
+  frame_into "$work/datagram6" "${frame[@]}" --id 1011 --payload "$(printf '%080d' 0)" --sender bob &
+  framing+=("$!")
+  for pid in "${framing[@]}"; do wait "$pid" || fail "the world tool framed no datagram"; done
+  for n in 1 2 3 4 5 6; do
+    [ -s "$work/datagram$n" ] && inject bob "$(cat "$work/datagram$n")" || fail "the world tool framed no datagram"
+  done
   # Each dropped with a line that names Bob: the link's by his store id, the game's by his machine's name.
   local port_log drops _
   port_log="$(user_of alice)/vorlix_log.txt"

@@ -365,13 +365,15 @@ grep -q "^town 0 owner=0 " "$work/dump.txt" || fail "red lost its town: $(grep '
 }
 
 group_SD() {
-# An 800 x 600 window (no side areas), SD by the F2 switch, not the first launch.
+# An 800 x 600 window (no side areas), SD by the F2 switch, not the first launch. The program shows the
+# switch's frames before it takes its next input, so the switch is over when it has settled (a fixed wait
+# of 2 s stood for it).
 run sd "RESOLUTION=800x600
 USEX2=0
 1STLAUNCH=0
 " "stage mainmenu
 key f2
-wait 2000
+settle
 shot mainmenu_sd.png
 quit
 "
@@ -597,7 +599,7 @@ amber_sd() {
 USEX2=0
 1STLAUNCH=0
 " 0 2 sd 0 "key f2
-wait 1000"
+settle"
   [ "$1" != Loaded ] || amber_shots sd 800x600
 }
 group_AmberfieldSDChest() {

@@ -32,10 +32,11 @@ kingdom) [ -n "$worldtool" ] && worldtool=$(realpath "$worldtool") || { echo "th
 esac
 w=${size%x*} h=${size#*x}
 work=$(mktemp -d "${TMPDIR:-/tmp}/ardent-xrun-XXXXXX") || exit 1
-xpid="" ppid_game=""
+xpid="" ppid_game="" pixels_pid=""
 cleanup() {
   [ -n "$ppid_game" ] && kill "$ppid_game" 2> /dev/null
   [ -n "$xpid" ] && kill "$xpid" 2> /dev/null
+  [ -n "$pixels_pid" ] && kill "$pixels_pid" 2> /dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -133,7 +134,11 @@ stage modal 2
 EOF
 fi
 export LSAN_OPTIONS="suppressions=$lists/../lsan.supp"
-(cd "$work/game" && ARDENT_SCRIPT="$work/watch.script" exec "$program" --forceANGLE > "$work/run.log" 2>&1) &
+# On the clock eight times as fast (ARDENT_CLOCK_SPEED, src/shell/autopilot.h): the walks and the battle's
+# animations, which the road otherwise waited out in real time (the battle's took 12 of the road's 50 s at a
+# load of about 25 on 8 cores), take an eighth of it; what is drawn and decided is the same, and the clicks
+# and keys still come from the X server as a person's do.
+(cd "$work/game" && ARDENT_SCRIPT="$work/watch.script" ARDENT_CLOCK_SPEED=8 exec "$program" --forceANGLE > "$work/run.log" 2>&1) &
 ppid_game=$!
 started=$SECONDS
 
@@ -171,10 +176,20 @@ find_window() {
   done
   fail "no window of the program came up"
 }
+# The window pixels of the central area's points, from one start of the picture tool for the whole road
+# (it answers each point it reads): a start of the sanitized tool for each click took 0.5 to 3 s of wall
+# time at a load of about 25 on 8 cores.
+coproc WINDOW_PIXELS { exec "$pictures_tool" window "$size" -; }
+pixels_pid=$WINDOW_PIXELS_PID
 # point <x> <y>: the mouse moved, in window pixels, to where the program sees (x, y) of the central area.
 point() {
-  local at
-  at=$("$pictures_tool" window "$size" "$1" "$2" | tail -1)
+  local at=""
+  echo "$1 $2" >&"${WINDOW_PIXELS[1]}"
+  # The tool's first lines say the geometry it worked out; its answer is the line of two numbers.
+  while read -r -t 60 at <&"${WINDOW_PIXELS[0]}"; do
+    [[ $at =~ ^[0-9]+\ [0-9]+$ ]] && break
+  done
+  [[ $at =~ ^[0-9]+\ [0-9]+$ ]] || fail "the picture tool gave no window pixel for ($1, $2)"
   xdotool mousemove --window "$window" ${at% *} ${at#* }
   sleep 0.1
 }
